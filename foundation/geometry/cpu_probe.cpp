@@ -13,8 +13,7 @@ void StoreWord(uint32_t word, char* out) {
 }  // namespace
 
 uint32_t DecodeCpuIdentification(const CpuIdentificationWords& words, std::span<char, 13> vendor,
-                                 uint32_t& type, uint32_t& family, uint32_t& model,
-                                 uint32_t& stepping) {
+                                 uint32_t& type, uint32_t& family, uint32_t& model, uint32_t& stepping) {
     uint32_t flags = kCpuHasIdentification;
     StoreWord(words.leaf0Ebx, vendor.data());
     StoreWord(words.leaf0Edx, vendor.data() + 4);

@@ -16,9 +16,9 @@ inline constexpr Matrix3 IdentityMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 // J2000 into the equator and equinox of B1875.0, the frame of the constellation boundaries.
 inline constexpr Matrix3 B1875FrameMatrix{
-    0.9995358730927847,    -0.012147694509798744,   -0.027936927510758,
-    0.012147695532514768,  0.9999261996264662,      -0.00016968742346674742,
-    0.02793692706605475,   -0.00016976062254690224, 0.999609673466317};
+    0.9995358730927847,   -0.012147694509798744,   -0.027936927510758,
+    0.012147695532514768, 0.9999261996264662,      -0.00016968742346674742,
+    0.02793692706605475,  -0.00016976062254690224, 0.999609673466317};
 
 // J2000 into the equator and equinox of B1950.0.
 inline constexpr Matrix3 B1950FrameMatrix{
@@ -39,8 +39,8 @@ inline constexpr Matrix3 GalacticFrameMatrix = B1950ToGalacticRotation * B1950Fr
 // J2000 equator into the J2000 ecliptic: the rotation about x (the equinox) by the obliquity
 // 0.40909260143931053 rad (84381.406173 arcsec); columns (1, 0, 0), (0, cos e, sin e),
 // (0, -sin e, cos e).
-inline constexpr Matrix3 EclipticMatrix{1, 0, 0, 0, 0.9174821427316153, 0.39777696988212363,
-                                        0, -0.39777696988212363, 0.9174821427316153};
+inline constexpr Matrix3 EclipticMatrix{
+    1, 0, 0, 0, 0.9174821427316153, 0.39777696988212363, 0, -0.39777696988212363, 0.9174821427316153};
 
 // Marks a number as missing: the quiet NaN with the bit pattern 0x7FFFFFFFFFFFFFFF.
 inline constexpr double MissingValue = std::bit_cast<double>(uint64_t{0x7FFFFFFFFFFFFFFF});

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr double kEquatorialRadius = 6378137.0;     // metres
-constexpr double kAxisRatio = 0.9966471893352525;   // b / a
+constexpr double kEquatorialRadius = 6378137.0;    // metres
+constexpr double kAxisRatio = 0.9966471893352525;  // b / a
 
 }  // namespace
 

@@ -64,8 +64,8 @@ Matrix3Z RotationFromToZ(const Vector3dZ& f, const Vector3dZ& t) {
         const double vc[3] = {v.x, v.y, v.z};
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                r[3 * i + j] = (i == j ? 1.0 : 0.0) - c1 * uc[i] * uc[j] - c2 * vc[i] * vc[j] +
-                               c3 * vc[i] * uc[j];
+                r[3 * i + j] =
+                    (i == j ? 1.0 : 0.0) - c1 * uc[i] * uc[j] - c2 * vc[i] * vc[j] + c3 * vc[i] * uc[j];
             }
         }
         return R;

@@ -17,8 +17,8 @@ struct Matrix3 {
     // Leaves the elements unset, as plain storage.
     Matrix3() = default;
     // The nine values in storage order (column by column).
-    constexpr Matrix3(double m0, double m1, double m2, double m3, double m4, double m5, double m6,
-                      double m7, double m8)
+    constexpr Matrix3(double m0, double m1, double m2, double m3, double m4, double m5, double m6, double m7,
+                      double m8)
         : m{m0, m1, m2, m3, m4, m5, m6, m7, m8} {}
 
     constexpr Matrix3 Transposed() const { return {m[0], m[3], m[6], m[1], m[4], m[7], m[2], m[5], m[8]}; }
@@ -41,8 +41,8 @@ struct Matrix3Z {
 
     Matrix3Z() = default;
     // The nine values in storage order (row by row).
-    constexpr Matrix3Z(double s0, double s1, double s2, double s3, double s4, double s5, double s6,
-                       double s7, double s8)
+    constexpr Matrix3Z(double s0, double s1, double s2, double s3, double s4, double s5, double s6, double s7,
+                       double s8)
         : s{s0, s1, s2, s3, s4, s5, s6, s7, s8} {}
 };
 

@@ -65,7 +65,7 @@ struct Vector3f {
         return *this;
     }
 
-private:
+  private:
     void Scale(double s) {
         x = static_cast<float>(double(x) * s);
         y = static_cast<float>(double(y) * s);
@@ -171,7 +171,7 @@ struct Vector3fZ {
 
 // Thrown by geometric routines that need a vector of non-zero length and get none.
 class null_vector : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "null vector"; }
 };
 

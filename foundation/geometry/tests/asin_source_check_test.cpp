@@ -20,10 +20,10 @@ namespace {
 constexpr const char* kSafeAsinFile = "foundation/geometry/numeric.h";
 
 // Folders of the subsystems whose code must use SafeAsin.
-const char* const kCheckedFolders[] = {"foundation",  "observer",  "solarsystem",  "catalogues", "chart",
-                                       "raster",      "app",       "objectinfo",   "minorbodies",
-                                       "annotations", "telescope", "presentation", "tools",
-                                       "settingsui",  "migration"};
+const char* const kCheckedFolders[] = {"foundation",  "observer",    "solarsystem", "catalogues",
+                                       "chart",       "raster",      "app",         "objectinfo",
+                                       "minorbodies", "annotations", "telescope",   "presentation",
+                                       "tools",       "settingsui",  "migration"};
 
 // The text with comments, string and character literals blanked out (line breaks kept).
 std::string WithoutCommentsAndLiterals(const std::string& text) {
@@ -34,11 +34,16 @@ std::string WithoutCommentsAndLiterals(const std::string& text) {
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
         switch (state) {
             case kCode:
-                if (c == '/' && next == '/') state = kLine;
-                else if (c == '/' && next == '*') state = kBlock;
-                else if (c == '"') state = kString;
-                else if (c == '\'') state = kChar;
-                else continue;
+                if (c == '/' && next == '/')
+                    state = kLine;
+                else if (c == '/' && next == '*')
+                    state = kBlock;
+                else if (c == '"')
+                    state = kString;
+                else if (c == '\'')
+                    state = kChar;
+                else
+                    continue;
                 break;
             case kLine:
                 if (c == '\n') state = kCode;

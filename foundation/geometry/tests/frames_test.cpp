@@ -84,8 +84,8 @@ TEST(Frames, GalacticAgreesWithErfa) {
 
 TEST(Frames, EclipticMatrixRotatesByTheJ2000Obliquity) {
     constexpr double obliquity = 0.40909260143931053;
-    const Matrix3 expected{1, 0, 0, 0, std::cos(obliquity), std::sin(obliquity), 0, -std::sin(obliquity),
-                           std::cos(obliquity)};
+    const Matrix3 expected{
+        1, 0, 0, 0, std::cos(obliquity), std::sin(obliquity), 0, -std::sin(obliquity), std::cos(obliquity)};
     ExpectNear(EclipticMatrix, expected, 1e-16);
     // ERFA's IAU 2006 ecliptic at J2000 has the same obliquity and differs by the frame bias
     // (about 0.02 arcsec).

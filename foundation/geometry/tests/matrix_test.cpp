@@ -22,7 +22,7 @@ void ExpectNear(const Matrix3& a, const Matrix3& b, double tolerance) {
 constexpr Matrix3 kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 class RandomSource {
-public:
+  public:
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(engine_); }
     Matrix3 AnyMatrix() {
         Matrix3 m;
@@ -37,7 +37,7 @@ public:
         }
     }
 
-private:
+  private:
     std::mt19937_64 engine_{20261214};
 };
 

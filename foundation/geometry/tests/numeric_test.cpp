@@ -47,8 +47,17 @@ TEST(Numeric, SafeSqrtGivesZeroForNegatives) {
 }
 
 TEST(Numeric, InsideTheDomainBothAreTheLibraryFunctionsBitForBit) {
-    const double arguments[] = {-1.0, -0.9999999999999999, -0.5, -1e-300, -0.0, 0.0, 1e-310, 0.3,
-                                0.7071067811865476, 0.9999999999999999, 1.0};
+    const double arguments[] = {-1.0,
+                                -0.9999999999999999,
+                                -0.5,
+                                -1e-300,
+                                -0.0,
+                                0.0,
+                                1e-310,
+                                0.3,
+                                0.7071067811865476,
+                                0.9999999999999999,
+                                1.0};
     for (double x : arguments) {
         EXPECT_EQ(std::bit_cast<uint64_t>(SafeAsin(x)), std::bit_cast<uint64_t>(std::asin(x))) << x;
         if (!std::signbit(x)) {

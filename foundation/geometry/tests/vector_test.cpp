@@ -28,12 +28,9 @@ TEST(Vector, ToSpherical) {
         double r, lon, lat;
     };
     const Case cases[] = {
-        {{0, 5, 0}, 5, 0, kPi / 2},
-        {{0, -2, 0}, 2, 0, -kPi / 2},
-        {{1, 0, 0}, 1, 0, 0},
-        {{0, 0, 3}, 3, kPi / 2, 0},
-        {{-1, 0, 0}, 1, kPi, 0},
-        {{1, 1, -1}, std::sqrt(3.0), -kPi / 4, std::atan2(1, std::sqrt(2.0))},
+        {{0, 5, 0}, 5, 0, kPi / 2}, {{0, -2, 0}, 2, 0, -kPi / 2},
+        {{1, 0, 0}, 1, 0, 0},       {{0, 0, 3}, 3, kPi / 2, 0},
+        {{-1, 0, 0}, 1, kPi, 0},    {{1, 1, -1}, std::sqrt(3.0), -kPi / 4, std::atan2(1, std::sqrt(2.0))},
     };
     for (const Case& c : cases) {
         double r = -1, lon = -1, lat = -1;
@@ -157,8 +154,6 @@ TEST(Vector, Vector3fPrecisionRules) {
     EXPECT_EQ(Vector3f(rawF).y, 2.5f);
 }
 
-TEST(Vector, NullVectorIsAnException) {
-    EXPECT_THROW(throw null_vector(), std::exception);
-}
+TEST(Vector, NullVectorIsAnException) { EXPECT_THROW(throw null_vector(), std::exception); }
 
 }  // namespace
