@@ -32,7 +32,7 @@ struct Matrix3 {
 
     // Sets the matrix to the rotation by `angle` (radians) about the unit `axis`: the column
     // product turns a vector by +angle in the right-handed sense, the row product by -angle.
-    // The axis is not normalised.
+    // The axis is not normalised. (Rodrigues' rotation formula in matrix form.)
     void SetAxisRotation(const Vector3d& axis, double angle);
 };
 
