@@ -18,10 +18,10 @@ namespace {
 
 // An ostream buffer writing straight into a FILE*, so both kinds of writer share one file.
 class FileStreamBuffer : public std::streambuf {
-public:
+  public:
     explicit FileStreamBuffer(std::FILE* file) : file_(file) {}
 
-protected:
+  protected:
     int_type overflow(int_type ch) override {
         if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
         return std::fputc(ch, file_) == EOF ? traits_type::eof() : ch;
@@ -31,7 +31,7 @@ protected:
     }
     int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
 
-private:
+  private:
     std::FILE* file_;
 };
 

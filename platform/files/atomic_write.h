@@ -14,7 +14,7 @@ namespace platform {
 // A temporary file beside `target` that becomes `target` on Commit(). Destroyed without a
 // successful Commit(), it is removed and the target stays as it was.
 class AtomicFile {
-public:
+  public:
     explicit AtomicFile(std::filesystem::path target);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -29,7 +29,7 @@ public:
     // Drops what was written; the target stays as it was.
     void Discard();
 
-private:
+  private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::FILE* file_ = nullptr;
@@ -38,7 +38,8 @@ private:
 // Writes `target` through `write`; the target changes only when `write` returns true and every
 // write reached the disk. An exception from `write` leaves the target as it was and propagates.
 bool WriteFileAtomically(const std::filesystem::path& target, const std::function<bool(std::FILE*)>& write);
-bool WriteFileAtomically(const std::filesystem::path& target, const std::function<bool(std::ostream&)>& write);
+bool WriteFileAtomically(const std::filesystem::path& target,
+                         const std::function<bool(std::ostream&)>& write);
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view contents);
 
 }  // namespace platform

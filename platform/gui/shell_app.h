@@ -8,12 +8,12 @@
 namespace platform::gui {
 
 class ShellFrame : public wxFrame {
-public:
+  public:
     ShellFrame();
 };
 
 class ShellApp : public wxApp {
-public:
+  public:
     bool OnInit() override;
     int OnExit() override;
 };

@@ -10,7 +10,7 @@ namespace testing_support {
 // A fresh folder under the system's temporary folder, removed with everything in it on
 // destruction.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -20,7 +20,7 @@ public:
     // Writes `contents` to `relative` below the folder, creating its folders.
     std::filesystem::path Write(std::string_view relative, std::string_view contents) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

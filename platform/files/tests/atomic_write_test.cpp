@@ -51,9 +51,8 @@ TEST(AtomicWrite, ReplacesTheFileAndKeepsItsMode) {
 
 TEST(AtomicWrite, CreatesAMissingFileThroughEitherKindOfWriter) {
     TempFolder folder;
-    ASSERT_TRUE(platform::WriteFileAtomically(folder.Path() / "a.txt", [](std::FILE* f) {
-        return std::fputs("from FILE\n", f) >= 0;
-    }));
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        folder.Path() / "a.txt", [](std::FILE* f) { return std::fputs("from FILE\n", f) >= 0; }));
     ASSERT_TRUE(platform::WriteFileAtomically(folder.Path() / "b.txt", [](std::ostream& out) {
         out << "from stream " << 42 << '\n';
         return true;

@@ -15,7 +15,7 @@ namespace {
 
 // Runs each test inside a fresh folder that serves as the program folder.
 class InFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = fs::current_path();
         fs::current_path(folder_.Path());
@@ -29,7 +29,7 @@ protected:
 };
 
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* key, const char* value) : key_(key) {
         if (const char* old = getenv(key)) old_ = old, had_ = true;
         if (value) {
@@ -46,7 +46,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* key_;
     std::string old_;
     bool had_ = false;
@@ -66,14 +66,10 @@ TEST_F(ResolvePathTest, MatchesEachComponentWithoutRegardToCase) {
         const char* expected;
     };
     const Case cases[] = {
-        {"dati\\Sectors.HDR", "dati/sectors.hdr"},
-        {"DATI\\incoming\\", "dati/incoming/"},
-        {"DATI\\INCOMING\\x.dat", "dati/incoming/x.dat"},
-        {"mixed\\case.txt", "Mixed/Case.Txt"},
-        {"Nowhere\\Sub\\File.DAT", "nowhere/sub/File.DAT"},
-        {"NEW\\", "new/"},
-        {".\\dati\\\\sectors.HDR", "dati/sectors.hdr"},
-        {"dati/../DATI/SECTORS.hdr", "dati/sectors.hdr"},
+        {"dati\\Sectors.HDR", "dati/sectors.hdr"},          {"DATI\\incoming\\", "dati/incoming/"},
+        {"DATI\\INCOMING\\x.dat", "dati/incoming/x.dat"},   {"mixed\\case.txt", "Mixed/Case.Txt"},
+        {"Nowhere\\Sub\\File.DAT", "nowhere/sub/File.DAT"}, {"NEW\\", "new/"},
+        {".\\dati\\\\sectors.HDR", "dati/sectors.hdr"},     {"dati/../DATI/SECTORS.hdr", "dati/sectors.hdr"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::ResolvePath(c.name).string(), c.expected) << c.name;

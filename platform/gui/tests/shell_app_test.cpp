@@ -9,7 +9,7 @@ namespace {
 // Starts the application as the program does, checks the shown frame once the loop runs,
 // then closes it as a user would.
 class ProbeApp : public platform::gui::ShellApp {
-public:
+  public:
     bool OnInit() override {
         if (!ShellApp::OnInit()) return false;
         CallAfter([this] {
