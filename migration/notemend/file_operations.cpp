@@ -10,7 +10,7 @@ namespace notemend {
 namespace {
 
 class StdioOutputFile final : public OutputFile {
-public:
+  public:
     explicit StdioOutputFile(std::FILE* file) : file_(file) {}
     ~StdioOutputFile() override {
         if (file_) std::fclose(file_);
@@ -31,7 +31,7 @@ public:
         return flushed && closed;
     }
 
-private:
+  private:
     std::FILE* file_;
 };
 

@@ -11,7 +11,7 @@ namespace notemend {
 
 // A file being written. Writes may be buffered: a failure can first show at Close.
 class OutputFile {
-public:
+  public:
     virtual ~OutputFile() = default;
     // False when the bytes could not be written.
     virtual bool Write(std::string_view bytes) = 0;
@@ -20,7 +20,7 @@ public:
 };
 
 class FileOperations {
-public:
+  public:
     virtual ~FileOperations() = default;
     // The file opened for reading as bytes, or null when it cannot be opened.
     virtual std::unique_ptr<std::istream> Open(const std::string& path) = 0;
@@ -34,7 +34,7 @@ public:
 
 // The real file system.
 class SystemFileOperations final : public FileOperations {
-public:
+  public:
     std::unique_ptr<std::istream> Open(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
     bool Rename(const std::string& from, const std::string& to) override;

@@ -1,9 +1,11 @@
 #include "migration/notemend/notemend.h"
 
 #include <algorithm>
+#include <array>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <unordered_set>
 #include <vector>
 
@@ -26,7 +28,7 @@ std::optional<std::string> ReadTextLine(std::istream& in) {
     if (!std::getline(in, line)) return std::nullopt;
     if (in.eof()) return line.empty() ? std::nullopt : std::optional<std::string>(line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) line = "\n";
+    if (line.empty()) line.push_back('\n');
     return line;
 }
 
@@ -43,39 +45,59 @@ std::vector<UpdateRecord> ReadUpdateRecords(std::istream& in) {
     return records;
 }
 
-// Reads a description file's lines as they stand, without line ends (CR before LF dropped); an
-// empty line has no "@" and is dropped later anyway.
-std::vector<std::string> ReadDescriptionLines(std::istream& in) {
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        bool terminated = !in.eof();
-        if (terminated && !line.empty() && line.back() == '\r') line.pop_back();
-        if (!terminated && line.empty()) break;
-        lines.push_back(std::move(line));
+std::string ReadWhole(std::istream& in) {
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
+
+// A description file's lines without their line ends (a CR before the LF dropped). The file is
+// held whole and the lines point into it: one allocation instead of one per line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
     }
     return lines;
 }
 
-std::string_view KeyOf(std::string_view line) { return line.substr(0, line.find('@')); }
+// A line of the description file that carries an object: its key is the text before the first
+// "@", its description the rest.
+struct ObjectLine {
+    std::string_view line;
+    std::string_view key;
+    std::string_view description;
+};
 
 // Keeps the lines that carry an object, the first of each key (compared byte for byte).
-std::vector<std::string_view> KeptLines(const std::vector<std::string>& lines) {
-    std::vector<std::string_view> kept;
+std::vector<ObjectLine> KeptLines(std::span<const std::string_view> lines) {
+    std::vector<ObjectLine> kept;
     std::unordered_set<std::string_view> keys;
-    for (const std::string& line : lines) {
-        if (line.find('@') == std::string::npos) continue;
-        if (keys.insert(KeyOf(line)).second) kept.push_back(line);
+    keys.reserve(lines.size());
+    for (std::string_view line : lines) {
+        size_t at = line.find('@');
+        if (at == std::string_view::npos) continue;
+        std::string_view key = line.substr(0, at);
+        if (keys.insert(key).second) kept.push_back({line, key, line.substr(at + 1)});
     }
     return kept;
 }
 
 // Sorting by key with the walk's own comparison keeps the sort and the walk in step; whole
 // lines break ties between keys that differ only in case.
-bool LineBefore(std::string_view a, std::string_view b) {
-    if (int c = CompareIgnoringCase(KeyOf(a), KeyOf(b))) return c < 0;
-    if (int c = CompareIgnoringCase(a, b)) return c < 0;
-    return a < b;
+bool LineBefore(const ObjectLine& a, const ObjectLine& b) {
+    if (int c = CompareIgnoringCase(a.key, b.key)) return c < 0;
+    if (int c = CompareIgnoringCase(a.line, b.line)) return c < 0;
+    return a.line < b.line;
 }
 
 void Write(OutputFile& file, std::string_view bytes) {
@@ -95,12 +117,12 @@ void WriteNewObject(OutputFile& file, std::ostream& out, const UpdateRecord& rec
 }
 
 // Writes the sorted lines with the records applied, then the records left over as new objects.
-void WriteUpdated(OutputFile& file, std::ostream& out, std::span<const std::string_view> lines,
+void WriteUpdated(OutputFile& file, std::ostream& out, std::span<const ObjectLine> lines,
                   std::span<const UpdateRecord> records) {
     auto cursor = records.begin();
-    for (std::string_view line : lines) {
-        std::string_view key = KeyOf(line);
-        std::string_view description = line.substr(key.size() + 1);
+    for (const ObjectLine& line : lines) {
+        std::string_view key = line.key;
+        std::string_view description = line.description;
         while (cursor != records.end() && CompareIgnoringCase(cursor->key, key) < 0) {
             WriteNewObject(file, out, *cursor++);
         }
@@ -127,14 +149,17 @@ int RollBack(FileOperations& files, const std::string& target, const std::string
 }  // namespace
 
 int CompareIgnoringCase(std::string_view a, std::string_view b) {
-    auto fold = [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-    };
+    static constexpr std::array<unsigned char, 256> kFolded = [] {
+        std::array<unsigned char, 256> table{};
+        for (int byte = 0; byte < 256; ++byte) {
+            table[byte] = static_cast<unsigned char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+        }
+        return table;
+    }();
     size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
-        unsigned char x = fold(a[i]);
-        unsigned char y = fold(b[i]);
+        unsigned char x = kFolded[static_cast<unsigned char>(a[i])];
+        unsigned char y = kFolded[static_cast<unsigned char>(b[i])];
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -171,16 +196,16 @@ int RunNotemend(std::span<const std::string> args, std::ostream& out, FileOperat
         files.Rename(backup, target);
         return kExitCannotCreateTarget;
     }
-    std::vector<std::string> lines;
+    std::string previous_text;
     {
         auto previous = files.Open(backup);
         if (!previous) {
             created->Close();
             return RollBack(files, target, backup, kExitCannotReopenBackup);
         }
-        lines = ReadDescriptionLines(*previous);
+        previous_text = ReadWhole(*previous);
     }
-    std::vector<std::string_view> kept = KeptLines(lines);
+    std::vector<ObjectLine> kept = KeptLines(SplitLines(previous_text));
     std::sort(kept.begin(), kept.end(), LineBefore);
 
     bool written = true;

@@ -25,7 +25,7 @@ inline constexpr int kExitFailed = 7;  // bad arguments, no update file, or a fa
 
 // A write to the new file failed; the run rolls back.
 class EWriteFailed : public std::runtime_error {
-public:
+  public:
     EWriteFailed() : std::runtime_error("write failed") {}
 };
 

@@ -40,7 +40,7 @@ std::string WithCrLf(const std::string& text) {
 
 // A run in its own folder with the usual three file names.
 class RunFolder {
-public:
+  public:
     static constexpr const char* kUpdate = "update.txt";
     static constexpr const char* kTarget = "notes.txt";
     static constexpr const char* kBackup = "notes.bak";
@@ -68,7 +68,7 @@ public:
         return names;
     }
 
-private:
+  private:
     TempFolder folder_;
 };
 
@@ -85,7 +85,8 @@ TEST(NotemendProgram, WrongArgumentCountPrintsUsageAndChangesNothing) {
         run.Write(RunFolder::kBackup, "old\n");
         auto result = run.Start(args);
         EXPECT_EQ(result.exit_code, 7);
-        EXPECT_EQ(result.output, "Utilizzo: NOTEMEND <file di update> <file da modificare> <file di backup>\n");
+        EXPECT_EQ(result.output,
+                  "Utilizzo: NOTEMEND <file di update> <file da modificare> <file di backup>\n");
         EXPECT_EQ(run.Read(RunFolder::kUpdate), "a\n1\n2\n");
         EXPECT_EQ(run.Read(RunFolder::kTarget), "a@1\n");
         EXPECT_EQ(run.Read(RunFolder::kBackup), "old\n");
@@ -172,13 +173,12 @@ TEST(NotemendProgram, EdgeCases) {
          "Oggetto KEY: descrizione non corrisponde\n"},
         {"expected description differing by case does not match", "a@Text\n",
          UpdateText({{"a", "text", "new"}}), "a@Text\n", "Oggetto a: descrizione non corrisponde\n"},
-        {"records after the last line are appended", "a@1\n",
-         UpdateText({{"b", "", "B"}, {"c", "", "C"}}), "a@1\nb@B\nc@C\n",
-         "Oggetto b nuovo\nOggetto c nuovo\n"},
+        {"records after the last line are appended", "a@1\n", UpdateText({{"b", "", "B"}, {"c", "", "C"}}),
+         "a@1\nb@B\nc@C\n", "Oggetto b nuovo\nOggetto c nuovo\n"},
         {"an empty expected description matches no description, not even an empty one", "a@\n",
          UpdateText({{"a", "", "new"}}), "a@\n", "Oggetto a: descrizione non corrisponde\n"},
-        {"an empty new description is a lone line feed", "a@1\n",
-         UpdateText({{"a", "1", ""}, {"b", "", ""}}), "a@\n\nb@\n\n", "Oggetto b nuovo\n"},
+        {"an empty new description is a lone line feed", "a@1\n", UpdateText({{"a", "1", ""}, {"b", "", ""}}),
+         "a@\n\nb@\n\n", "Oggetto b nuovo\n"},
     };
     for (const Case& c : cases) ExpectCase(c);
 }
@@ -200,8 +200,8 @@ TEST(NotemendProgram, Mends) {
         {"records out of order still meet their lines", "a@1\nb@2\n",
          UpdateText({{"b", "2", "B"}, {"a", "1", "A"}}), "a@A\nb@B\n", ""},
         {"a last record without its line feed is applied", "a@1\n", "a\n1\nA", "a@A\n", ""},
-        {"long lines and many records are read whole", "big@" + big_old + "\n", UpdateText(many),
-         many_target, many_output},
+        {"long lines and many records are read whole", "big@" + big_old + "\n", UpdateText(many), many_target,
+         many_output},
     };
     for (const Case& c : cases) ExpectCase(c);
 }

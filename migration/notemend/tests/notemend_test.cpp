@@ -22,7 +22,7 @@ using testing_support::TempFolder;
 
 // The real file system, with creating the target or reopening the backup made to fail.
 class FailingFileOperations final : public FileOperations {
-public:
+  public:
     std::string fail_create;
     std::string fail_open;
 
@@ -36,12 +36,12 @@ public:
     bool Remove(const std::string& path) override { return real_.Remove(path); }
     bool IsSameFile(const std::string& a, const std::string& b) override { return real_.IsSameFile(a, b); }
 
-private:
+  private:
     notemend::SystemFileOperations real_;
 };
 
 class NotemendFailure : public ::testing::Test {
-protected:
+  protected:
     NotemendFailure() {
         folder_.Write("update.txt", "a\n1\n2\n");
         folder_.Write("notes.txt", "b@1\na@1\n");
@@ -80,9 +80,9 @@ TEST(CompareIgnoringCase, FoldsAsciiLettersOnlyAndPutsPrefixesFirst) {
         int sign;
     };
     const Case cases[] = {
-        {"M1", "M10", -1},       {"abc", "ABC", 0},  {"a", "B", -1},
-        {"Z", "a", 1},           {"[", "a", -1},     // '[' lies between 'Z' and 'a'
-        {"\xE9", "z", 1},        {"", "", 0},        {"M1@", "M10", 1},
+        {"M1", "M10", -1}, {"abc", "ABC", 0}, {"a", "B", -1},
+        {"Z", "a", 1},     {"[", "a", -1},  // '[' lies between 'Z' and 'a'
+        {"\xE9", "z", 1},  {"", "", 0},       {"M1@", "M10", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
