@@ -26,7 +26,7 @@ struct UpdateRecord {
 std::optional<std::string> ReadTextLine(std::istream& in) {
     std::string line;
     if (!std::getline(in, line)) return std::nullopt;
-    if (in.eof()) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+    if (in.eof()) return line.empty() ? std::nullopt : std::optional<std::string>(std::move(line));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) line.push_back('\n');
     return line;

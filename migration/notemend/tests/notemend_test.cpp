@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <istream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/temp_folder.h"
@@ -40,37 +43,33 @@ class FailingFileOperations final : public FileOperations {
     notemend::SystemFileOperations real_;
 };
 
-class NotemendFailure : public ::testing::Test {
-  protected:
-    NotemendFailure() {
-        folder_.Write("update.txt", "a\n1\n2\n");
-        folder_.Write("notes.txt", "b@1\na@1\n");
-        args_ = {Path("update.txt"), Path("notes.txt"), Path("notes.bak")};
+TEST(NotemendFailure, FailedStepPutsTheTargetBack) {
+    enum class Step { kCreateTarget, kReopenBackup };
+    const std::pair<Step, int> cases[] = {{Step::kCreateTarget, 4}, {Step::kReopenBackup, 5}};
+    for (auto [step, code] : cases) {
+        SCOPED_TRACE(code);
+        TempFolder folder;
+        folder.Write("update.txt", "a\n1\n2\n");
+        folder.Write("notes.txt", "b@1\na@1\n");
+        auto path = [&](const char* name) { return (folder.Path() / name).string(); };
+        FailingFileOperations files;
+        if (step == Step::kCreateTarget) {
+            files.fail_create = path("notes.txt");
+        } else {
+            files.fail_open = path("notes.bak");
+        }
+        std::ostringstream out;
+        std::vector<std::string> args{path("update.txt"), path("notes.txt"), path("notes.bak")};
+        EXPECT_EQ(notemend::RunNotemend(args, out, files), code);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(ReadWholeFile(path("notes.txt")), "b@1\na@1\n");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "update.txt"}));
     }
-    std::string Path(const char* name) const { return (folder_.Path() / name).string(); }
-
-    TempFolder folder_;
-    std::vector<std::string> args_;
-};
-
-TEST_F(NotemendFailure, TargetThatCannotBeCreatedIsRenamedBack) {
-    FailingFileOperations files;
-    files.fail_create = Path("notes.txt");
-    std::ostringstream out;
-    EXPECT_EQ(notemend::RunNotemend(args_, out, files), 4);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(ReadWholeFile(Path("notes.txt")), "b@1\na@1\n");
-    EXPECT_FALSE(std::filesystem::exists(Path("notes.bak")));
-}
-
-TEST_F(NotemendFailure, BackupThatCannotBeReopenedIsRenamedBack) {
-    FailingFileOperations files;
-    files.fail_open = Path("notes.bak");
-    std::ostringstream out;
-    EXPECT_EQ(notemend::RunNotemend(args_, out, files), 5);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(ReadWholeFile(Path("notes.txt")), "b@1\na@1\n");
-    EXPECT_FALSE(std::filesystem::exists(Path("notes.bak")));
 }
 
 TEST(CompareIgnoringCase, FoldsAsciiLettersOnlyAndPutsPrefixesFirst) {
