@@ -4,7 +4,11 @@
 #   <layer>/**/ui/*.cpp       the layer's window library norvane_<layer>_ui (links wx)
 #   platform/gui/*.cpp        norvane_platform_gui, the wx layer under every ui library
 #   foundation/globals/*.cpp  norvane_globals, the ordered start-up above every core
-#   migration/<prog>/*.cpp    norvane_<prog>; migration/<prog>/main.cpp the program <prog>
+#   migration/<prog>/*.cpp    norvane_<prog>, standard library only (a program that needs a
+#                             core library links it in migration/CMakeLists.txt);
+#                             migration/<prog>/main.cpp the program <prog>
+#   migration/testutil/*.cpp  norvane_testutil, linked into every migration test program,
+#                             which finds its built program in $NORVANE_PROGRAM
 #   app/main.cpp              the program norvane
 #   **/tests/*.cpp            one test program per folder, registered with CTest
 #                             (label "gui" under ui/ and platform/gui/)
@@ -114,6 +118,17 @@ function(_norvane_add_tests_and_benches)
         target_link_libraries(${exe} PRIVATE norvane_testing GTest::gmock)
         add_test(NAME ${exe} COMMAND ${exe})
         set_property(TEST ${exe} PROPERTY ENVIRONMENT "NORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        if(owner_dir MATCHES "^migration/([^/]+)$")
+          set(prog ${CMAKE_MATCH_1})
+          if(TARGET norvane_testutil)
+            target_link_libraries(${exe} PRIVATE norvane_testutil)
+          endif()
+          # The companion programs are tested end to end, as the installer runs them.
+          if(TARGET ${prog})
+            add_dependencies(${exe} ${prog})
+            set_property(TEST ${exe} APPEND PROPERTY ENVIRONMENT "NORVANE_PROGRAM=$<TARGET_FILE:${prog}>")
+          endif()
+        endif()
         if(gui)
           # The toolkit's own allocations outlive the test; they are not ours to report.
           set_property(TEST ${exe} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
@@ -186,6 +201,10 @@ function(norvane_build_tree)
     file(GLOB testing_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/testing/*.cpp)
     add_library(norvane_testing STATIC ${testing_srcs})
     target_link_libraries(norvane_testing PUBLIC GTest::gtest norvane_platform)
+    file(GLOB testutil_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/migration/testutil/*.cpp)
+    if(testutil_srcs)
+      add_library(norvane_testutil STATIC ${testutil_srcs})
+    endif()
   endif()
 
   # Programs.
@@ -195,14 +214,14 @@ function(norvane_build_tree)
   endif()
   file(GLOB migration_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/migration/*)
   foreach(dir ${migration_dirs})
-    if(NOT IS_DIRECTORY ${dir})
+    get_filename_component(prog ${dir} NAME)
+    if(NOT IS_DIRECTORY ${dir} OR prog STREQUAL "testutil")
       continue()
     endif()
-    get_filename_component(prog ${dir} NAME)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
     _norvane_core_sources(${rel} srcs)
+    # The companion programs stand alone: nothing of the core unless migration/CMakeLists.txt adds it.
     _norvane_library(norvane_${prog} "${srcs}")
-    _norvane_link(norvane_${prog} ${top_core})
     if(EXISTS ${dir}/main.cpp)
       add_executable(${prog} ${dir}/main.cpp)
       target_link_libraries(${prog} PRIVATE norvane_${prog})
