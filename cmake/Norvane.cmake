@@ -142,6 +142,8 @@ function(_norvane_add_tests_and_benches)
 endfunction()
 
 function(norvane_build_tree)
+  # A new top folder (a layer's first code) must make an existing build look again.
+  file(GLOB _top_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/*)
   include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 
   # wx, for the ui libraries only: core code never sees its headers.
@@ -212,7 +214,7 @@ function(norvane_build_tree)
     add_executable(norvane ${CMAKE_SOURCE_DIR}/app/main.cpp)
     target_link_libraries(norvane PRIVATE ${prev_ui})
   endif()
-  file(GLOB migration_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/migration/*)
+  file(GLOB migration_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/migration/*)
   foreach(dir ${migration_dirs})
     get_filename_component(prog ${dir} NAME)
     if(NOT IS_DIRECTORY ${dir} OR prog STREQUAL "testutil")
