@@ -56,12 +56,23 @@ std::string CsvTokenizer::NextToken() {
             }
             if (cursor_ == line_.size()) break;  // a backslash at the end ends the field
             switch (line_[cursor_++]) {
-                case '"': field += '"'; break;
-                case '\\': field += '\\'; break;
-                case 'n': field += '\n'; break;
-                case 'r': field += '\r'; break;
-                case 't': field += '\t'; break;
-                default: break;  // an unknown escape drops both characters
+                case '"':
+                    field += '"';
+                    break;
+                case '\\':
+                    field += '\\';
+                    break;
+                case 'n':
+                    field += '\n';
+                    break;
+                case 'r':
+                    field += '\r';
+                    break;
+                case 't':
+                    field += '\t';
+                    break;
+                default:
+                    break;  // an unknown escape drops both characters
             }
         }
         if (cursor_ >= line_.size()) return field;  // never closed
@@ -96,12 +107,24 @@ std::string EscapeField(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c; break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -247,17 +270,39 @@ std::string EscapeKeyValueText(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '\0': out += "\\0"; break;
-            case '\a': out += "\\a"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\v': out += "\\v"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c; break;
+            case '\0':
+                out += "\\0";
+                break;
+            case '\a':
+                out += "\\a";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\v':
+                out += "\\v";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -283,18 +328,42 @@ bool ReadQuotedKeyValueText(std::string_view line, size_t& pos, std::string& out
         if (pos == line.size()) return false;
         char e = line[pos++];
         switch (e) {
-            case '"': out += '"'; break;
-            case '\'': out += '\''; break;
-            case '0': out += '\0'; break;
-            case '?': out += '?'; break;
-            case '\\': out += '\\'; break;
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'v': out += '\v'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\'':
+                out += '\'';
+                break;
+            case '0':
+                out += '\0';
+                break;
+            case '?':
+                out += '?';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'v':
+                out += '\v';
+                break;
             default:
                 out += '\\';
                 out += e;

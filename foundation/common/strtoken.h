@@ -17,7 +17,7 @@ struct exception {};
 
 // Reads the fields of one comma-separated line in turn.
 class CsvTokenizer {
-public:
+  public:
     explicit CsvTokenizer(std::string line) : line_(std::move(line)) {}
 
     // The next field; an empty string at the end of the line. Throws
@@ -29,7 +29,7 @@ public:
     // True when the field read last was in double quotes.
     bool Quoted() const { return quoted_; }
 
-private:
+  private:
     bool quoted_ = false;
     std::string line_;
     size_t cursor_ = 0;

@@ -20,7 +20,7 @@ bool IsUnassignedAnsiByte(unsigned char c) {
 }
 
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
     ~Converter() {
         if (Valid()) iconv_close(handle_);
@@ -50,7 +50,7 @@ public:
         return true;
     }
 
-private:
+  private:
     iconv_t handle_;
 };
 

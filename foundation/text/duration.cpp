@@ -9,11 +9,20 @@ constexpr double kSecondsPerJulianYear = 31557600.0;
 double ScaleForStopCharacter(char c, bool minutes_seen) {
     if (minutes_seen && (c == 'i' || c == 'I' || c == 'n' || c == 'N')) return 60.0;  // "min", "mn"
     switch (c) {
-        case 'u': case 'U': return 1e-6;
-        case 'n': case 'N': return 1e-9;
-        case 'p': case 'P': return 1e-12;
-        case 'f': case 'F': return 1e-15;
-        default: return 1.0;
+        case 'u':
+        case 'U':
+            return 1e-6;
+        case 'n':
+        case 'N':
+            return 1e-9;
+        case 'p':
+        case 'P':
+            return 1e-12;
+        case 'f':
+        case 'F':
+            return 1e-15;
+        default:
+            return 1.0;
     }
 }
 
@@ -57,13 +66,30 @@ double ParseDuration(std::string_view text) {
         }
         unit_begun = true;
         switch (c) {
-            case ' ': continue;
-            case 's': case 'S': return minutes_seen ? sign * value / 1000.0 : sign * value;
-            case 'h': case 'H': return sign * value * 3600.0;
-            case 'd': case 'D': case 'g': case 'G': return sign * value * kSecondsPerDay;
-            case 'y': case 'Y': case 'a': case 'A': return sign * value * kSecondsPerJulianYear;
-            case 'm': case 'M': minutes_seen = true; continue;
-            default: return sign * value * ScaleForStopCharacter(c, minutes_seen);
+            case ' ':
+                continue;
+            case 's':
+            case 'S':
+                return minutes_seen ? sign * value / 1000.0 : sign * value;
+            case 'h':
+            case 'H':
+                return sign * value * 3600.0;
+            case 'd':
+            case 'D':
+            case 'g':
+            case 'G':
+                return sign * value * kSecondsPerDay;
+            case 'y':
+            case 'Y':
+            case 'a':
+            case 'A':
+                return sign * value * kSecondsPerJulianYear;
+            case 'm':
+            case 'M':
+                minutes_seen = true;
+                continue;
+            default:
+                return sign * value * ScaleForStopCharacter(c, minutes_seen);
         }
     }
     return minutes_seen ? sign * value * 60.0 : sign * value;

@@ -8,7 +8,7 @@
 namespace foundation {
 
 class HistoryList {
-public:
+  public:
     // Loads `path`; a missing or unreadable file gives an empty list.
     HistoryList(int capacity, std::string path);
     // Saves to the path it was made with; a failure leaves the old file as it was.
@@ -29,7 +29,7 @@ public:
     // Oldest first.
     const std::vector<std::string>& Entries() const { return entries_; }
 
-private:
+  private:
     std::vector<std::string> entries_;
     size_t capacity_;
     std::string path_;

@@ -30,11 +30,16 @@ bool TrailingByteIsLegal(uint8_t lead, int index, uint8_t byte) {
     if (byte < 0x80 || byte > 0xBF) return false;
     if (index != 1) return true;
     switch (lead) {
-        case 0xE0: return byte >= 0xA0;
-        case 0xED: return byte <= 0x9F;
-        case 0xF0: return byte >= 0x90;
-        case 0xF4: return byte <= 0x8F;
-        default: return true;
+        case 0xE0:
+            return byte >= 0xA0;
+        case 0xED:
+            return byte <= 0x9F;
+        case 0xF0:
+            return byte >= 0x90;
+        case 0xF4:
+            return byte <= 0x8F;
+        default:
+            return true;
     }
 }
 
@@ -85,7 +90,8 @@ ConversionResult ConvertUtf16ToUtf8(const char16_t*& source, const char16_t* sou
             } else if (mode == ConversionMode::Strict) {
                 return ConversionResult::SourceIllegal;
             }
-        } else if (code >= kLowSurrogateFirst && code <= kLowSurrogateLast && mode == ConversionMode::Strict) {
+        } else if (code >= kLowSurrogateFirst && code <= kLowSurrogateLast &&
+                   mode == ConversionMode::Strict) {
             return ConversionResult::SourceIllegal;
         }
 

@@ -79,9 +79,12 @@ TEST(CsvFields, AppendQuotesOnlyWhenNeeded) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"x y", false, "start,x y"},     {" x", false, R"(start," x")"},
-        {"x ", false, R"(start,"x ")"},  {"a,b", false, R"(start,"a,b")"},
-        {"", true, R"(start,"")"},       {"", false, "start,"},
+        {"x y", false, "start,x y"},
+        {" x", false, R"(start," x")"},
+        {"x ", false, R"(start,"x ")"},
+        {"a,b", false, R"(start,"a,b")"},
+        {"", true, R"(start,"")"},
+        {"", false, "start,"},
         {"a\"b\\\t", false, R"(start,"a\"b\\\t")"},
         {"plain", true, R"(start,"plain")"},
     };
@@ -96,8 +99,8 @@ TEST(CsvFields, AppendQuotesOnlyWhenNeeded) {
 }
 
 TEST(CsvFields, AppendedFieldsReadBackUnchanged) {
-    const std::vector<std::string> fields = {"plain", " lead", "trail ", "a,b", "q\"q", "back\\slash",
-                                             "tab\there", "line\nfeed", "cr\r", ""};
+    const std::vector<std::string> fields = {"plain",       " lead",     "trail ",     "a,b",  "q\"q",
+                                             "back\\slash", "tab\there", "line\nfeed", "cr\r", ""};
     std::string line;
     for (const std::string& f : fields) AppendCsvField(line, f, false);
     std::vector<std::string> read;
@@ -241,9 +244,8 @@ TEST(KeyValueLines, ParsesThePartsCases) {
 
 TEST(KeyValueLines, MakeEscapes) {
     EXPECT_EQ(MakeKeyValueLine("a\"b", "\n"), R"("a\"b" = "\n")");
-    EXPECT_EQ(EscapeKeyValueText(std::string("\0\a\b\t\n\v\f\r\"\\\xE9", 11)),
-              R"(\0\a\b\t\n\v\f\r\"\\)"
-              "\xE9");
+    EXPECT_EQ(EscapeKeyValueText(std::string("\0\a\b\t\n\v\f\r\"\\\xE9", 11)), R"(\0\a\b\t\n\v\f\r\"\\)"
+                                                                               "\xE9");
 }
 
 TEST(KeyValueLines, EveryByteRoundTripsInKeyAndValue) {

@@ -70,7 +70,7 @@ TEST(OpenEmbeddedFile, ReferencesAndPlainPaths) {
     EXPECT_EQ(ReadSome(trailing_text.get(), 2), contents.substr(12, 2));
 
     EXPECT_FALSE(OpenEmbeddedFile(container + "::-5", "rb"));
-    EXPECT_FALSE(OpenEmbeddedFile(container + "::2147483648", "rb"));   // beyond 32 bits: refused
+    EXPECT_FALSE(OpenEmbeddedFile(container + "::2147483648", "rb"));  // beyond 32 bits: refused
     EXPECT_FALSE(OpenEmbeddedFile(container + "::99999999999999999999", "rb"));
     EXPECT_FALSE(OpenEmbeddedFile((folder.Path() / "missing.sit").string() + "::4", "rb"));
 
@@ -99,7 +99,8 @@ TEST(EmbeddedRecords, EmbedThenExtractIsByteIdentical) {
         std::fputs("HEAD", out);
         for (size_t i = 0; i < sizes.size(); ++i) {
             sources.push_back(RandomBytes(sizes[i], static_cast<unsigned>(i + 10)));
-            const std::string source = folder.Write("in" + std::to_string(i) + ".bin", sources.back()).string();
+            const std::string source =
+                folder.Write("in" + std::to_string(i) + ".bin", sources.back()).string();
             ASSERT_TRUE(EmbedFile(source, out)) << "size " << sizes[i];
         }
         std::fclose(out);
@@ -159,7 +160,10 @@ TEST(EmbeddedRecords, EmbedOfAMissingSourceWritesNothing) {
 TEST(EmbeddedRecords, SourcesBeyondTheSizeFieldAreRefused) {
     TempFolder folder;
     const fs::path big = folder.Path() / "big.avi";
-    { std::FILE* f = std::fopen(big.c_str(), "wb"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(big.c_str(), "wb");
+        std::fclose(f);
+    }
     fs::resize_file(big, uint64_t{1} << 31);  // sparse: costs no disk space
     const fs::path container = folder.Path() / "box";
     std::FILE* out = std::fopen(container.c_str(), "wb");
@@ -175,11 +179,11 @@ TEST(EmbeddedRecords, SourcesBeyondTheSizeFieldAreRefused) {
 
 // A stream that accepts `capacity` bytes and then fails.
 class LimitedBuffer : public std::streambuf {
-public:
+  public:
     explicit LimitedBuffer(size_t capacity) : capacity_(capacity) {}
     std::string written;
 
-protected:
+  protected:
     std::streamsize xsputn(const char* data, std::streamsize count) override {
         size_t n = std::min(static_cast<size_t>(count), capacity_ - written.size());
         written.append(data, n);
@@ -191,7 +195,7 @@ protected:
         return ch;
     }
 
-private:
+  private:
     size_t capacity_;
 };
 
@@ -234,7 +238,8 @@ std::vector<std::string> OtherEntries(const fs::path& folder, const std::vector<
 TEST(EmbeddedRecords, TruncatedRecordLeavesTheTargetAsItWas) {
     TempFolder folder;
     const std::string content = RandomBytes(20000, 7);
-    for (size_t kept : {size_t{0}, size_t{2}, size_t{4}, size_t{4 + 100}, size_t{4 + 8192}, size_t{4 + 19999}}) {
+    for (size_t kept :
+         {size_t{0}, size_t{2}, size_t{4}, size_t{4 + 100}, size_t{4 + 8192}, size_t{4 + 19999}}) {
         const std::string record = (SizeField(20000) + content).substr(0, kept);
         const std::string container = folder.Write("box", record).string();
         for (bool target_exists : {false, true}) {

@@ -1,11 +1,11 @@
 // Writes that fail midway or cannot start must leave the old file exactly as it was.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -51,13 +51,14 @@ std::vector<std::string> Names(const fs::path& folder) {
 // Makes a folder read-only for this thread. Root ignores folder permissions, so the thread
 // also gives up the capabilities that let it; both are restored at the end.
 class ReadOnlyFolder {
-public:
+  public:
     explicit ReadOnlyFolder(fs::path folder) : folder_(std::move(folder)) {
         fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
         header_.version = _LINUX_CAPABILITY_VERSION_3;
         if (syscall(SYS_capget, &header_, saved_) != 0) return;
         __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        lowered[0].effective &=
+            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
         changed_ = syscall(SYS_capset, &header_, lowered) == 0;
     }
     ~ReadOnlyFolder() {
@@ -74,7 +75,7 @@ public:
         return false;
     }
 
-private:
+  private:
     fs::path folder_;
     __user_cap_header_struct header_{};
     __user_cap_data_struct saved_[2]{};
@@ -83,7 +84,7 @@ private:
 
 // Lets files grow to `limit` bytes only, so a longer write fails with EFBIG.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t limit) {
         old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &saved_);
@@ -96,13 +97,13 @@ public:
         std::signal(SIGXFSZ, old_handler_);
     }
 
-private:
+  private:
     rlimit saved_{};
     void (*old_handler_)(int) = nullptr;
 };
 
 class FailedWrites : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         content_ = RandomBytes(100000);
         container_ = folder_.Write("box.sit", Record(content_)).string();
@@ -152,14 +153,15 @@ TEST_F(FailedWrites, ReadOnlyFolder) {
     ExpectEveryWriterFailsCleanly([this] {
         auto* guard = new ReadOnlyFolder(target_folder_);
         EXPECT_TRUE(guard->Effective()) << "the folder is still writable";
-        return std::unique_ptr<void, void (*)(void*)>(guard, [](void* p) { delete static_cast<ReadOnlyFolder*>(p); });
+        return std::unique_ptr<void, void (*)(void*)>(
+            guard, [](void* p) { delete static_cast<ReadOnlyFolder*>(p); });
     });
 }
 
 TEST_F(FailedWrites, WriteFailingMidway) {
     ExpectEveryWriterFailsCleanly([] {
         return std::unique_ptr<void, void (*)(void*)>(new FileSizeLimit(20000),
-                                                     [](void* p) { delete static_cast<FileSizeLimit*>(p); });
+                                                      [](void* p) { delete static_cast<FileSizeLimit*>(p); });
     });
 }
 

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // Runs the test inside a fresh program folder, with an installation folder beside it.
 class Utf8Files : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = fs::current_path();
         fs::create_directories(folder_.Path() / "program");

@@ -74,7 +74,8 @@ TEST(HistoryList, AddMovesRepeatsToTheEndAndDropsTheOldest) {
 TEST(HistoryList, LoadSkipsEmptyLinesMergesDuplicatesAndReadsCrlf) {
     TempFolder folder;
     const std::string lf = folder.Write("lf.txt", "M31\n\nM42\nM31\nNGC 7000\nM13\n").string();
-    const std::string crlf = folder.Write("crlf.txt", "M31\r\n\r\nM42\r\nM31\r\nNGC 7000\r\nM13\r\n").string();
+    const std::string crlf =
+        folder.Write("crlf.txt", "M31\r\n\r\nM42\r\nM31\r\nNGC 7000\r\nM13\r\n").string();
     const std::string no_end = folder.Write("noend.txt", "M42\nM31\nNGC 7000\nM13").string();
     HistoryList list(3, folder.Write("start.txt", "old\n").string());
     ASSERT_TRUE(list.Load(lf));
@@ -114,11 +115,11 @@ TEST(ParseDuration, ThePartsTable) {
         double seconds;
     };
     const std::vector<Case> cases = {
-        {"90", 90},        {"1.5h", 5400},    {"1,5 h", 5400},    {"-2d", -172800},  {"250ms", 0.25},
-        {"5m", 300},       {"5 min", 300},    {"5mn", 300},       {"3us", 3e-6},     {"2ns", 2e-9},
-        {"1y", 31557600},  {"2g", 172800},    {"abc", 0},         {"5m 3s", 0},      {"1.2.3", 1.23},
-        {"7x", 7},         {"", 0},           {" +4 s", 4},       {"2a", 63115200},  {"3ps", 3e-12},
-        {"4fs", 4e-15},    {"10 H", 36000},   {"-1.5m", -90},     {"1.5d3", 129600},
+        {"90", 90},       {"1.5h", 5400},  {"1,5 h", 5400}, {"-2d", -172800},  {"250ms", 0.25},
+        {"5m", 300},      {"5 min", 300},  {"5mn", 300},    {"3us", 3e-6},     {"2ns", 2e-9},
+        {"1y", 31557600}, {"2g", 172800},  {"abc", 0},      {"5m 3s", 0},      {"1.2.3", 1.23},
+        {"7x", 7},        {"", 0},         {" +4 s", 4},    {"2a", 63115200},  {"3ps", 3e-12},
+        {"4fs", 4e-15},   {"10 H", 36000}, {"-1.5m", -90},  {"1.5d3", 129600},
     };
     for (const Case& c : cases) {
         const double got = ParseDuration(c.text);

@@ -73,7 +73,8 @@ Utf8Run RunUtf8ToUtf16(const std::string& input, size_t room, ConversionMode mod
     std::vector<char16_t> out(room + 1);
     const char* source = input.data();
     char16_t* target = out.data();
-    ConversionResult r = ConvertUtf8ToUtf16(source, input.data() + input.size(), target, out.data() + room, mode);
+    ConversionResult r =
+        ConvertUtf8ToUtf16(source, input.data() + input.size(), target, out.data() + room, mode);
     return {r, static_cast<size_t>(source - input.data()), std::u16string(out.data(), target)};
 }
 
@@ -87,7 +88,8 @@ Utf16Run RunUtf16ToUtf8(const std::u16string& input, size_t room, ConversionMode
     std::vector<char> out(room + 1);
     const char16_t* source = input.data();
     char* target = out.data();
-    ConversionResult r = ConvertUtf16ToUtf8(source, input.data() + input.size(), target, out.data() + room, mode);
+    ConversionResult r =
+        ConvertUtf16ToUtf8(source, input.data() + input.size(), target, out.data() + room, mode);
     return {r, static_cast<size_t>(source - input.data()), std::string(out.data(), target)};
 }
 
@@ -125,9 +127,9 @@ TEST(BufferConversion, CursorStopsOnTheOffendingSequence) {
 
 TEST(BufferConversion, LoneSurrogateIsIllegalOnlyInStrictMode) {
     for (const std::u16string input : {u"a\xDC00"
-                                        u"b",
-                                        u"a\xD800"
-                                        u"b"}) {
+                                       u"b",
+                                       u"a\xD800"
+                                       u"b"}) {
         Utf16Run strict = RunUtf16ToUtf8(input, 20, ConversionMode::Strict);
         EXPECT_EQ(strict.result, ConversionResult::SourceIllegal);
         EXPECT_EQ(strict.consumed, 1u);
@@ -175,8 +177,12 @@ TEST(BufferConversion, AgreesWithIconvOnRandomValidText) {
         for (int i = length(random); i > 0; --i) {
             char32_t c;
             switch (plane(random)) {
-                case 0: c = ascii(random); break;
-                case 3: c = astral(random); break;
+                case 0:
+                    c = ascii(random);
+                    break;
+                case 3:
+                    c = astral(random);
+                    break;
                 default:
                     do c = bmp(random);
                     while (c >= 0xD800 && c <= 0xDFFF);
@@ -205,8 +211,8 @@ TEST(AnsiConversion, Windows1252) {
 
     EXPECT_EQ(Utf8ToAnsi("caf\xC3\xA9"), "caf\xE9");
     EXPECT_EQ(Utf8ToAnsi("\xE2\x82\xAC"), "\x80");
-    EXPECT_EQ(Utf8ToAnsi("\xCF\x89"), "?");                 // omega: not in the code page
-    EXPECT_EQ(Utf8ToAnsi("a\xF0\x9F\x98\x80z"), "a?z");     // one "?" for a pair
+    EXPECT_EQ(Utf8ToAnsi("\xCF\x89"), "?");              // omega: not in the code page
+    EXPECT_EQ(Utf8ToAnsi("a\xF0\x9F\x98\x80z"), "a?z");  // one "?" for a pair
     EXPECT_EQ(Utf8ToAnsi("x\xC2\x81y"), "x\x81y");
     EXPECT_EQ(Utf8ToAnsi("ab\xC3"s), "$U8E$ab");
     EXPECT_EQ(Utf8ToAnsi("ab\0cd"s), "ab");
