@@ -24,6 +24,45 @@ std::string_view UpToLineEnd(std::string_view s) {
     return end == std::string_view::npos ? s : s.substr(0, end);
 }
 
+// The letter of a byte's C escape ('\n' -> 'n').
+char EscapeLetter(char c) {
+    switch (c) {
+        case '\0':
+            return '0';
+        case '\a':
+            return 'a';
+        case '\b':
+            return 'b';
+        case '\t':
+            return 't';
+        case '\n':
+            return 'n';
+        case '\v':
+            return 'v';
+        case '\f':
+            return 'f';
+        case '\r':
+            return 'r';
+        default:
+            return c;  // '"' and '\\' stand for themselves
+    }
+}
+
+// `text` with each byte of `escaped` written as its C escape.
+std::string EscapeBytes(std::string_view text, std::string_view escaped) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (escaped.find(c) != std::string_view::npos) {
+            out += '\\';
+            out += EscapeLetter(c);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // The C locale, made once: numbers must never follow the thread's or process's locale.
 locale_t CLocale() {
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -102,33 +141,7 @@ std::string CsvTokenizer::NextToken() {
     return field;
 }
 
-std::string EscapeField(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-                break;
-        }
-    }
-    return out;
-}
+std::string EscapeField(std::string_view text) { return EscapeBytes(text, "\t\n\r\"\\"); }
 
 void AppendCsvField(std::string& line, std::string_view field, bool force_quotes) {
     if (!line.empty()) line += ',';
@@ -266,46 +279,7 @@ std::string FormatString(const char* format, ...) {
 }
 
 std::string EscapeKeyValueText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\0':
-                out += "\\0";
-                break;
-            case '\a':
-                out += "\\a";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\v':
-                out += "\\v";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-                break;
-        }
-    }
-    return out;
+    return EscapeBytes(text, std::string_view("\0\a\b\t\n\v\f\r\"\\", 10));
 }
 
 std::string MakeKeyValueLine(std::string_view key, std::string_view value) {
