@@ -1,0 +1,102 @@
+#include "foundation/files/utf8_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/files/block_copy.h"
+#include "foundation/files/embedded_files.h"
+#include "platform/files/atomic_write.h"
+#include "platform/files/paths.h"
+
+namespace foundation {
+namespace {
+
+bool ModeOnlyReads(const std::string& mode) {
+    return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string::npos;
+}
+
+}  // namespace
+
+FileHandle OpenFileUtf8(const std::string& path, const std::string& mode) {
+    const std::filesystem::path resolved =
+        ModeOnlyReads(mode) ? platform::ResolvePathForRead(path) : platform::ResolvePathForWrite(path);
+    std::string c_mode;
+    for (char c : mode) {
+        if (c != 't') c_mode += c;  // text and binary modes are the same here
+    }
+    FileHandle file(std::fopen(resolved.c_str(), c_mode.c_str()));
+    if (!file) return file;
+    struct stat status {};
+    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
+        file.reset();
+        errno = EISDIR;
+    }
+    return file;
+}
+
+bool ReadTextLine(std::FILE* file, std::string& line) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::getc(file)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+bool CopyBlocks(std::FILE* input, std::optional<uint64_t> count,
+                const std::function<bool(const char* data, size_t size)>& write) {
+    char block[8192];
+    uint64_t remaining = count.value_or(0);
+    while (!count || remaining > 0) {
+        size_t wanted = sizeof block;
+        if (count && remaining < wanted) wanted = static_cast<size_t>(remaining);
+        size_t got = std::fread(block, 1, wanted, input);
+        if (got > 0 && !write(block, got)) return false;
+        remaining -= got;
+        if (got < wanted) return !count && !std::ferror(input);
+    }
+    return true;
+}
+
+bool CopyFileContents(const std::string& source, const std::string& target, bool overwrite) {
+    if (!overwrite && FileExists(target)) return false;
+    FileHandle input = OpenEmbeddedFile(source, "rb");
+    if (!input) return false;
+    return platform::WriteFileAtomically(platform::ResolvePathForWrite(target), [&](std::FILE* output) {
+        return CopyBlocks(input.get(), std::nullopt, [output](const char* data, size_t size) {
+            return std::fwrite(data, 1, size, output) == size;
+        });
+    });
+}
+
+bool FileExists(const std::string& path) { return OpenEmbeddedFile(path, "rb") != nullptr; }
+
+int CopyFileUtf8(const std::string& source, const std::string& target, bool fail_if_exists) {
+    if (fail_if_exists && FileExists(target)) {
+        errno = EEXIST;
+        return 0;
+    }
+    return CopyFileContents(source, target, true) ? 1 : 0;
+}
+
+int RenameFileUtf8(const std::string& old_path, const std::string& new_path) {
+    const std::filesystem::path from = platform::ResolvePathForWrite(old_path);
+    const std::filesystem::path to = platform::ResolvePathForWrite(new_path);
+    // Never replaces: callers rely on a rename onto an existing file failing.
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : -1;
+}
+
+int DeleteFileUtf8(const std::string& path) {
+    return std::remove(platform::ResolvePathForWrite(path).c_str()) == 0 ? 0 : -1;
+}
+
+}  // namespace foundation
