@@ -67,7 +67,8 @@ int MakeEn(const Options& options, std::ostream& err) {
         return 1;
     }
     EnglishTranslation english = MakeEnglish(keys, overrides);
-    english.errors.insert(english.errors.begin(), keys.problems.begin(), keys.problems.end());
+    // Literals that are no keys do not stop the build; the key check test fails on them.
+    for (const std::string& problem : keys.problems) err << "warning: " << problem << "\n";
     for (const std::string& problem : english.errors) err << problem << "\n";
     if (!english.errors.empty()) return 1;
     fs::path target(output->second);

@@ -11,8 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kFixedKeys[] = {"Language---", "Langid---", "Langmess---",
-                                           "LangRestart", "Message",   "%%CHECK%%"};
+// The fixed keys looked up by the program; "Language---" and "%%CHECK%%" are only the file's
+// header and integrity line.
+constexpr std::string_view kFixedKeys[] = {"Langid---", "Langmess---", "LangRestart", "Message"};
 constexpr std::string_view kLookups[] = {"Translate", "TranslateWide", "TranslateUtf8", "TranslateWideUtf8"};
 
 bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

@@ -35,7 +35,7 @@ struct ExtractedKeys {
     std::vector<std::string> problems;   // "file:line: ..." for literals that cannot be keys
 };
 
-// The keys fixed by the translation format ("Language---", "Message", ...).
+// The fixed keys the program looks up ("Langid---", "Message", ...).
 bool IsFixedKey(std::string_view text);
 // True for the keys whose value is never their own text: "T$..." and the unit sets.
 bool NeedsOverride(std::string_view key);
