@@ -99,7 +99,8 @@ int Sign(const Options& options, std::ostream& err) {
     std::string text, line, key, value;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (foundation::ParseKeyValueLine(line, key, value) && key == foundation::kTranslationCheckKey) continue;
+        if (foundation::ParseKeyValueLine(line, key, value) && key == foundation::kTranslationCheckKey)
+            continue;
         text += line + "\n";
     }
     std::string unused;

@@ -66,14 +66,16 @@ class Scanner {
                 literals.push_back(std::move(literal));
                 pending_call.clear();
                 last_identifier.clear();
-            } else if (std::string char_prefix; StartsLiteral(char_prefix) && s_[pos_ + char_prefix.size()] == '\'') {
+            } else if (std::string char_prefix;
+                       StartsLiteral(char_prefix) && s_[pos_ + char_prefix.size()] == '\'') {
                 pos_ += char_prefix.size();
                 std::string ignored;
                 ReadQuoted('\'', false, ignored);
                 pending_call.clear();
                 last_identifier.clear();
             } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-                       (c == '.' && pos_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_ + 1])))) {
+                       (c == '.' && pos_ + 1 < s_.size() &&
+                        std::isdigit(static_cast<unsigned char>(s_[pos_ + 1])))) {
                 SkipNumber();
                 pending_call.clear();
                 last_identifier.clear();
@@ -154,24 +156,42 @@ class Scanner {
             }
             char e = s_[pos_++];
             switch (e) {
-                case 'n': text += '\n'; break;
-                case 't': text += '\t'; break;
-                case 'r': text += '\r'; break;
-                case 'a': text += '\a'; break;
-                case 'b': text += '\b'; break;
-                case 'f': text += '\f'; break;
-                case 'v': text += '\v'; break;
-                case '\n': ++line_; break;  // a line continuation
+                case 'n':
+                    text += '\n';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
+                case 'r':
+                    text += '\r';
+                    break;
+                case 'a':
+                    text += '\a';
+                    break;
+                case 'b':
+                    text += '\b';
+                    break;
+                case 'f':
+                    text += '\f';
+                    break;
+                case 'v':
+                    text += '\v';
+                    break;
+                case '\n':
+                    ++line_;
+                    break;  // a line continuation
                 case 'x': {
                     uint32_t value = 0;
-                    while (pos_ < s_.size() && HexValue(s_[pos_]) >= 0) value = value * 16 + HexValue(s_[pos_++]);
+                    while (pos_ < s_.size() && HexValue(s_[pos_]) >= 0)
+                        value = value * 16 + HexValue(s_[pos_++]);
                     AppendNumeric(text, value, wide);
                     break;
                 }
                 case 'u':
                 case 'U': {
                     uint32_t value = 0;
-                    for (int n = (e == 'u' ? 4 : 8); n > 0 && pos_ < s_.size() && HexValue(s_[pos_]) >= 0; --n)
+                    for (int n = (e == 'u' ? 4 : 8); n > 0 && pos_ < s_.size() && HexValue(s_[pos_]) >= 0;
+                         --n)
                         value = value * 16 + HexValue(s_[pos_++]);
                     AppendUtf8(text, value);
                     break;
@@ -203,7 +223,8 @@ class Scanner {
             char c = s_[pos_];
             if (IsIdentifierChar(c) || c == '.' || c == '\'') {
                 ++pos_;
-            } else if ((c == '+' || c == '-') && std::string_view("eEpP").find(s_[pos_ - 1]) != std::string_view::npos) {
+            } else if ((c == '+' || c == '-') &&
+                       std::string_view("eEpP").find(s_[pos_ - 1]) != std::string_view::npos) {
                 ++pos_;
             } else {
                 break;
@@ -242,8 +263,8 @@ class Scanner {
 
 bool IsSkippedFolder(const fs::path& folder) {
     std::string name = folder.filename().string();
-    return name == "tests" || name == "bench" || name == "testing" || name == "datagen" || name == "scripts" ||
-           name == "cmake" || name.starts_with("build") || name.starts_with(".");
+    return name == "tests" || name == "bench" || name == "testing" || name == "datagen" ||
+           name == "scripts" || name == "cmake" || name.starts_with("build") || name.starts_with(".");
 }
 
 bool IsCppFile(const fs::path& file) {
@@ -265,14 +286,15 @@ bool IsFixedKey(std::string_view text) {
 bool NeedsOverride(std::string_view key) {
     if (key.starts_with("T$")) return true;
     size_t dollar = key.find('$');
-    return dollar != std::string_view::npos && key.substr(0, dollar).find("Units") != std::string_view::npos &&
-           foundation::HasKeyPrefix(key);
+    return dollar != std::string_view::npos &&
+           key.substr(0, dollar).find("Units") != std::string_view::npos && foundation::HasKeyPrefix(key);
 }
 
 void ExtractKeysFromSource(std::string_view source, const fs::path& file, ExtractedKeys& into) {
     for (SourceLiteral& literal : ScanCppLiterals(source)) {
-        bool is_key = foundation::HasKeyPrefix(literal.text) || IsFixedKey(literal.text) ||
-                      (literal.call == "TrKey" && !literal.text.empty() && !literal.text.starts_with("$DNT$"));
+        bool is_key =
+            foundation::HasKeyPrefix(literal.text) || IsFixedKey(literal.text) ||
+            (literal.call == "TrKey" && !literal.text.empty() && !literal.text.starts_with("$DNT$"));
         bool is_lookup = false;
         for (std::string_view lookup : kLookups) is_lookup = is_lookup || literal.call == lookup;
         if (is_key) {
@@ -291,8 +313,8 @@ ExtractedKeys ExtractKeys(const fs::path& root) {
     ExtractedKeys result;
     std::vector<fs::path> files;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(root, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_directory(error)) {
             if (IsSkippedFolder(it->path())) it.disable_recursion_pending();
         } else if (it->is_regular_file(error) && IsCppFile(it->path())) {

@@ -38,9 +38,12 @@ int32_t StandardErrorMessageBoxes::Show(MessageBoxOwner, std::u16string_view tex
     std::string line = WideToUtf8(std::u16string(caption)) + ": " + WideToUtf8(std::u16string(text)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     switch (style & kMessageBoxButtonMask) {
-        case MB_OK: return IDOK;
-        case MB_YESNO: return IDNO;
-        default: return IDCANCEL;
+        case MB_OK:
+            return IDOK;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDCANCEL;
     }
 }
 

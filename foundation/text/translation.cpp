@@ -120,7 +120,8 @@ std::optional<std::vector<std::string>> PrintfConversions(std::string_view forma
             conversion += format[i++];
         if (i >= format.size()) return std::nullopt;
         char letter = format[i++];
-        if (std::string_view("diouxXeEfFgGaAcspCS").find(letter) == std::string_view::npos) return std::nullopt;
+        if (std::string_view("diouxXeEfFgGaAcspCS").find(letter) == std::string_view::npos)
+            return std::nullopt;
         conversion += letter;
         result.push_back(std::move(conversion));
     }
@@ -253,7 +254,8 @@ std::vector<std::string> ListTranslationFiles() {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
             std::string name = entry.path().filename().string();
             std::string folded = lower(name);
-            if (!folded.starts_with("norvane-") || !folded.ends_with(".trnmap") || !entry.is_regular_file(error))
+            if (!folded.starts_with("norvane-") || !folded.ends_with(".trnmap") ||
+                !entry.is_regular_file(error))
                 continue;
             found.emplace(folded, name);
         }

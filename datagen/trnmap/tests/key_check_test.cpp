@@ -54,8 +54,8 @@ TEST_F(EnglishTranslationFile, HoldsEveryKeyOfTheSourcesWithItsValue) {
     for (const auto& [key, use] : keys.keys) {
         auto found = foundation::TranslationMap.find(key);
         if (found == foundation::TranslationMap.end()) {
-            ADD_FAILURE() << use.file.string() << ":" << use.line << ": \"" << foundation::EscapeKeyValueText(key)
-                          << "\" is not in " << english_;
+            ADD_FAILURE() << use.file.string() << ":" << use.line << ": \""
+                          << foundation::EscapeKeyValueText(key) << "\" is not in " << english_;
             continue;
         }
         EXPECT_EQ(foundation::WideToUtf8(found->second), ExpectedEnglishValue(key, overrides_))
@@ -77,24 +77,25 @@ TEST_F(EnglishTranslationFile, HoldsTheFixedAndUnitKeys) {
         }
     }
     std::string times;
-    for (int i = 1; i <= 5; ++i) times += foundation::TranslateUtf8("TimeUnits" + std::to_string(i) + "$") + "|";
+    for (int i = 1; i <= 5; ++i)
+        times += foundation::TranslateUtf8("TimeUnits" + std::to_string(i) + "$") + "|";
     for (const char* factor : {"|1|", "|60|", "|3600|", "|86400|", "|31557600|"})
         EXPECT_THAT(times, ::testing::HasSubstr(factor));
-    for (const char* unit : {"degree", "degminute", "degsecond", "hour", "minute", "second", "rad", "hourseparator",
-                             "N", "E", "S", "W"}) {
+    for (const char* unit : {"degree", "degminute", "degsecond", "hour", "minute", "second", "rad",
+                             "hourseparator", "N", "E", "S", "W"}) {
         std::string key = std::string("T$Unit_") + unit;
         EXPECT_FALSE(foundation::TranslateUtf8(key).starts_with("$TNF$")) << key;
     }
     // The parser tries hours first: no alternative may belong to both families.
     std::set<std::string> hour_family;
     for (const char* unit : {"hour", "minute", "second"}) {
-        for (const std::string& alternative :
-             foundation::SplitFields(foundation::TranslateUtf8(std::string("T$Unit_") + unit), '|', true, false))
+        for (const std::string& alternative : foundation::SplitFields(
+                 foundation::TranslateUtf8(std::string("T$Unit_") + unit), '|', true, false))
             hour_family.insert(alternative);
     }
     for (const char* unit : {"degree", "degminute", "degsecond"}) {
-        for (const std::string& alternative :
-             foundation::SplitFields(foundation::TranslateUtf8(std::string("T$Unit_") + unit), '|', true, false))
+        for (const std::string& alternative : foundation::SplitFields(
+                 foundation::TranslateUtf8(std::string("T$Unit_") + unit), '|', true, false))
             EXPECT_FALSE(hour_family.contains(alternative)) << alternative;
     }
 }

@@ -22,24 +22,26 @@ using testing_support::ReadWholeFile;
 using testing_support::TempFolder;
 
 const char kSource[] = R"cpp(
-// "40999$In a comment" is no key.
-/* nor "40998$In a block comment" */
+    // "40999$In a comment" is no key.
+    /* nor "40998$In a block comment" */
 #include "foundation/text/translation.h"
-void Show() {
-    char quote = '"';
-    int big = 1'000'000;
-    ShowMessage(TranslateUtf8("40100$Tab\there \"quoted\""));
-    auto degree = foundation::Translate("R699$\xC2\xB0");
-    auto wide = TranslateWide(u"R700$\u00B0 and \x00B0");
-    auto joined = TranslateUtf8("40101$Hello, "  /* between */
-                                "world" "\x21");
-    auto raw = R"(40102$Raw "text")";
-    auto menu = TrKey("&Open file");
-    auto tag = TranslateUtf8("Langid---");
-    auto step = TranslateUtf8("TimeUnits1$");
-    auto untouched = Translate("$DNT$Add");
-    auto other = Describe("not a key");
-}
+    void Show() {
+        char quote = '"';
+        int big = 1'000'000;
+        ShowMessage(TranslateUtf8("40100$Tab\there \"quoted\""));
+        auto degree = foundation::Translate("R699$\xC2\xB0");
+        auto wide = TranslateWide(u"R700$\u00B0 and \x00B0");
+        auto joined = TranslateUtf8(
+            "40101$Hello, " /* between */
+            "world"
+            "\x21");
+        auto raw = R"(40102$Raw "text")";
+        auto menu = TrKey("&Open file");
+        auto tag = TranslateUtf8("Langid---");
+        auto step = TranslateUtf8("TimeUnits1$");
+        auto untouched = Translate("$DNT$Add");
+        auto other = Describe("not a key");
+    }
 )cpp";
 
 const char kOverrides[] =
@@ -126,7 +128,8 @@ TEST_F(Trnmap, MakeEnWritesASignedFileWithEveryExpectedValue) {
     std::string error;
     ASSERT_TRUE(ReadOverrides(tree_.Path() / "resources/i18n/en-US.overrides", overrides, error));
     ExtractedKeys keys = ExtractKeys(tree_.Path());
-    for (const auto& [key, use] : keys.keys) EXPECT_EQ(foundation::TranslateUtf8(key), ExpectedEnglishValue(key, overrides));
+    for (const auto& [key, use] : keys.keys)
+        EXPECT_EQ(foundation::TranslateUtf8(key), ExpectedEnglishValue(key, overrides));
     EXPECT_EQ(foundation::TranslateUtf8("40100$Tab\there \"quoted\""), "Tab\there \"quoted\"");
     EXPECT_EQ(foundation::TranslateUtf8("&Open file"), "&Open file");
     EXPECT_EQ(foundation::TranslateUtf8("TimeUnits1$"), "s|sec|1");

@@ -37,7 +37,8 @@ TranslationPairs AsRead(const Utf8TranslationPairs& pairs) {
 // Lines of a file, then the integrity line computed over `expected`, the map they must yield.
 std::string SignedLines(const std::string& lines, const Utf8TranslationPairs& expected) {
     std::string unused;
-    return lines + MakeKeyValueLine(kTranslationCheckKey, ComputeTranslationCheck(AsRead(expected), unused)) + "\n";
+    return lines + MakeKeyValueLine(kTranslationCheckKey, ComputeTranslationCheck(AsRead(expected), unused)) +
+           "\n";
 }
 
 // Each test runs in a fresh program folder with an installation folder beside it, and leaves
@@ -140,8 +141,8 @@ TEST_F(Translation, RefusedFileKeepsThePreviousTexts) {
     ASSERT_TRUE(Load("it.trnmap"));
 
     // Without an integrity line.
-    std::string unsigned_text = MakeKeyValueLine("Language---", "Deutsch") + "\n" +
-                                MakeKeyValueLine("Message", "Nachricht") + "\n";
+    std::string unsigned_text =
+        MakeKeyValueLine("Language---", "Deutsch") + "\n" + MakeKeyValueLine("Message", "Nachricht") + "\n";
     WriteProgramFile("unsigned.trnmap", unsigned_text);
     EXPECT_FALSE(LoadTranslationFile("unsigned.trnmap", true));
 
@@ -199,7 +200,8 @@ TEST(TranslationCheck, ReturnsTheStoredCodeAndFoldsEveryOtherPair) {
 TEST_F(Translation, LineOrderDoesNotChangeTheCode) {
     std::string forward = MakeKeyValueLine("Language---", "Italiano") + "\n";
     std::string backward = forward;
-    for (auto it = kItalian.begin(); it != kItalian.end(); ++it) forward += MakeKeyValueLine(it->first, it->second) + "\n";
+    for (auto it = kItalian.begin(); it != kItalian.end(); ++it)
+        forward += MakeKeyValueLine(it->first, it->second) + "\n";
     for (auto it = kItalian.rbegin(); it != kItalian.rend(); ++it)
         backward += MakeKeyValueLine(it->first, it->second) + "\n";
     WriteProgramFile("forward.trnmap", SignedLines(forward, kItalian));
@@ -224,12 +226,15 @@ TEST_F(Translation, ListsTranslationFilesOfBothFoldersOnce) {
     EXPECT_EQ(Translate("Message"), u"Nachricht");
 }
 
-TEST_F(Translation, NoTranslationFolderListsNothing) { EXPECT_THAT(ListTranslationFiles(), ::testing::IsEmpty()); }
+TEST_F(Translation, NoTranslationFolderListsNothing) {
+    EXPECT_THAT(ListTranslationFiles(), ::testing::IsEmpty());
+}
 
 TEST_F(Translation, ReadsSingleEntriesWithoutLoading) {
     WriteSigned("it.trnmap", kItalian);
     WriteProgramFile("headless.trnmap", SignedTranslationText("Langid---", "xx", {{"Message", "M"}}));
-    WriteProgramFile("twice.trnmap", "\"Language---\" = \"X\"\n\"Langmess---\" = \"first\"\n\"Langmess---\" = \"second\"\n");
+    WriteProgramFile("twice.trnmap",
+                     "\"Language---\" = \"X\"\n\"Langmess---\" = \"first\"\n\"Langmess---\" = \"second\"\n");
     EXPECT_EQ(ReadLanguageName("it.trnmap"), "Italiano");
     EXPECT_EQ(ReadLanguageName("headless.trnmap"), "");
     EXPECT_EQ(ReadLanguageName("missing.trnmap"), "");
@@ -336,7 +341,8 @@ TEST(MessageBoxLayer, ScriptedAnswersAndStandardErrorDefaults) {
 }
 
 TEST(LanguageTag, AcceptsOnlyPlainTags) {
-    for (const char* good : {"en-US", "it-IT", "sr-Latn-CS", "x"}) EXPECT_TRUE(IsValidLanguageTag(good)) << good;
+    for (const char* good : {"en-US", "it-IT", "sr-Latn-CS", "x"})
+        EXPECT_TRUE(IsValidLanguageTag(good)) << good;
     for (std::string bad : {std::string("../x"), std::string("a/b"), std::string(""), std::string(33, 'a'),
                             std::string("$TNF$Langid---"), std::string("en US"), std::string("a\\b")})
         EXPECT_FALSE(IsValidLanguageTag(bad)) << bad;
