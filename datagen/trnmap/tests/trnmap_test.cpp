@@ -21,28 +21,26 @@ using ::testing::HasSubstr;
 using testing_support::ReadWholeFile;
 using testing_support::TempFolder;
 
-const char kSource[] = R"cpp(
-    // "40999$In a comment" is no key.
-    /* nor "40998$In a block comment" */
+const char kSource[] = R"src(
+// "40999$In a comment" is no key.
+/* nor "40998$In a block comment" */
 #include "foundation/text/translation.h"
-    void Show() {
-        char quote = '"';
-        int big = 1'000'000;
-        ShowMessage(TranslateUtf8("40100$Tab\there \"quoted\""));
-        auto degree = foundation::Translate("R699$\xC2\xB0");
-        auto wide = TranslateWide(u"R700$\u00B0 and \x00B0");
-        auto joined = TranslateUtf8(
-            "40101$Hello, " /* between */
-            "world"
-            "\x21");
-        auto raw = R"(40102$Raw "text")";
-        auto menu = TrKey("&Open file");
-        auto tag = TranslateUtf8("Langid---");
-        auto step = TranslateUtf8("TimeUnits1$");
-        auto untouched = Translate("$DNT$Add");
-        auto other = Describe("not a key");
-    }
-)cpp";
+void Show() {
+    char quote = '"';
+    int big = 1'000'000;
+    ShowMessage(TranslateUtf8("40100$Tab\there \"quoted\""));
+    auto degree = foundation::Translate("R699$\xC2\xB0");
+    auto wide = TranslateWide(u"R700$\u00B0 and \x00B0");
+    auto joined = TranslateUtf8("40101$Hello, "  /* between */
+                                "world" "\x21");
+    auto raw = R"(40102$Raw "text")";
+    auto menu = TrKey("&Open file");
+    auto tag = TranslateUtf8("Langid---");
+    auto step = TranslateUtf8("TimeUnits1$");
+    auto untouched = Translate("$DNT$Add");
+    auto other = Describe("not a key");
+}
+)src";
 
 const char kOverrides[] =
     "# English values\n"
