@@ -62,7 +62,7 @@ std::vector<std::string> ListTranslationFiles();
 
 // The language tag for the names of translated data files: TranslateUtf8("Langid---") when it
 // is 1 to 32 characters of [A-Za-z0-9-]; nullopt otherwise, and then no translated data file
-// is to be read or written.
+// is to be read or written. Like every lookup, only once a translation has loaded.
 std::optional<std::string> LanguageTag();
 bool IsValidLanguageTag(std::string_view tag);
 
