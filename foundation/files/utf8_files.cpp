@@ -14,13 +14,10 @@
 #include "platform/files/paths.h"
 
 namespace foundation {
-namespace {
 
-bool ModeOnlyReads(const std::string& mode) {
-    return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string::npos;
+bool ModeOnlyReads(std::string_view mode) {
+    return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
 }
-
-}  // namespace
 
 FileHandle OpenFileUtf8(const std::string& path, const std::string& mode) {
     const std::filesystem::path resolved =

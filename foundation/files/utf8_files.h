@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace foundation {
 
@@ -13,6 +14,9 @@ struct FileCloser {
 };
 // An open file; empty stands for a file that could not be opened.
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// True for a C mode that only reads ("r", "rb", "rt"); "w", "a" and "+" write.
+bool ModeOnlyReads(std::string_view mode);
 
 // Opens a plain path with a C mode ("rb", "rt", "wb", ...). A mode that only reads also finds
 // the file in the installation's data folder. Folders never open. Empty on failure.
