@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -19,11 +17,13 @@
 #include "foundation/files/embedded_files.h"
 #include "foundation/files/utf8_files.h"
 #include "foundation/text/history_list.h"
+#include "platform/testing/read_only_folder.h"
 #include "platform/testing/temp_folder.h"
 
 namespace foundation {
 namespace {
 
+using testing_support::ReadOnlyFolder;
 using testing_support::ReadWholeFile;
 using testing_support::TempFolder;
 namespace fs = std::filesystem;
@@ -47,40 +47,6 @@ std::vector<std::string> Names(const fs::path& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Makes a folder read-only for this thread. Root ignores folder permissions, so the thread
-// also gives up the capabilities that let it; both are restored at the end.
-class ReadOnlyFolder {
-  public:
-    explicit ReadOnlyFolder(fs::path folder) : folder_(std::move(folder)) {
-        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        if (syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &=
-            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        changed_ = syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~ReadOnlyFolder() {
-        if (changed_) syscall(SYS_capset, &header_, saved_);
-        fs::permissions(folder_, fs::perms::owner_all);
-    }
-    // Whether a new file really cannot be made there.
-    bool Effective() const {
-        const fs::path probe = folder_ / "probe";
-        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0) return true;
-        ::close(fd);
-        ::unlink(probe.c_str());
-        return false;
-    }
-
-  private:
-    fs::path folder_;
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool changed_ = false;
-};
 
 // Lets files grow to `limit` bytes only, so a longer write fails with EFBIG.
 class FileSizeLimit {
