@@ -27,7 +27,8 @@ std::string InstallationPrefix() {
     std::string prefix = installation.string();
     if (prefix.back() != '/') prefix += '/';
     std::error_code ec;
-    if (!DataFolders.base.empty() && std::filesystem::equivalent(installation, DataFolders.base, ec)) return {};
+    if (!DataFolders.base.empty() && std::filesystem::equivalent(installation, DataFolders.base, ec))
+        return {};
     return prefix;
 }
 
@@ -73,7 +74,8 @@ FileHandle OpenDataFile(const std::string& name, const std::string& mode, int32_
 FileHandle OpenDataFileInFolders(const std::string& name, const std::string& mode, int32_t* from_alternative,
                                  int32_t& remembered) {
     if (IsRemembered(remembered)) {
-        FileHandle file = OpenEmbeddedFile(DataFolders.alternatives[static_cast<size_t>(remembered)] + name, mode);
+        FileHandle file =
+            OpenEmbeddedFile(DataFolders.alternatives[static_cast<size_t>(remembered)] + name, mode);
         if (file) {
             SetFlag(from_alternative, 1);
             return file;

@@ -37,7 +37,8 @@ extern std::set<std::string> LoggedOpenResults;
 void InitDataFileGlobals();
 
 // OpenDataFileInFolders with a fresh remembered index of -1.
-FileHandle OpenDataFile(const std::string& name, const std::string& mode, int32_t* from_alternative = nullptr);
+FileHandle OpenDataFile(const std::string& name, const std::string& mode,
+                        int32_t* from_alternative = nullptr);
 
 // The full search. `from_alternative` (may be null) becomes 0 when the file came from the base
 // folder and 1 when it came from an alternative folder or nothing opened without a prompt; a

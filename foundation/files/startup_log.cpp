@@ -18,9 +18,7 @@ UtcClock& Clock() {
     return clock;
 }
 
-std::chrono::system_clock::time_point Now() {
-    return Clock() ? Clock()() : std::chrono::system_clock::now();
-}
+std::chrono::system_clock::time_point Now() { return Clock() ? Clock()() : std::chrono::system_clock::now(); }
 
 // "hh:mm:ss.mmm\n" of the UTC time of day.
 std::string TimeStampLine(std::chrono::system_clock::time_point when) {

@@ -53,7 +53,8 @@ std::optional<Header> ParseHeader(std::string_view line) {
     const size_t comma = line.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
     std::string_view rest = line.substr(comma + 1);
-    return Header{ParseNumber<int32_t>(line.substr(0, comma)), ParseNumber<int32_t>(rest.substr(0, rest.find(',')))};
+    return Header{ParseNumber<int32_t>(line.substr(0, comma)),
+                  ParseNumber<int32_t>(rest.substr(0, rest.find(',')))};
 }
 
 std::optional<SurfaceFeature> ParseItem(std::string_view line, int32_t body, const BodyRadii& radii) {

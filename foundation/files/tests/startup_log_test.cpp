@@ -21,7 +21,8 @@ using namespace std::chrono;
 
 // 2026-12-14 12:34:56.789 UTC plus `extra`.
 system_clock::time_point At(microseconds extra = {}) {
-    return sys_days{year{2026} / December / 14} + hours{12} + minutes{34} + seconds{56} + milliseconds{789} + extra;
+    return sys_days{year{2026} / December / 14} + hours{12} + minutes{34} + seconds{56} + milliseconds{789} +
+           extra;
 }
 
 class StartupLogFile : public ::testing::Test {
@@ -63,7 +64,8 @@ TEST_F(StartupLogFile, LinesWithinOneMillisecondShareTheStamp) {
 }
 
 TEST_F(StartupLogFile, StampIsTheTimeOfDayOfAnyDate) {
-    SetStartupLogClock([] { return sys_days{year{1969} / July / 20} + hours{20} + minutes{17} + milliseconds{40}; });
+    SetStartupLogClock(
+        [] { return sys_days{year{1969} / July / 20} + hours{20} + minutes{17} + milliseconds{40}; });
     OpenStartupLog();
     LogStartupStatus("x");
     CloseStartupLog();

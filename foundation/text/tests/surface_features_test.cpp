@@ -119,7 +119,9 @@ TEST_F(SurfaceNames, HeadersOutOfRangeAreSkippedAndTheNextLineIsAHeader) {
 }
 
 TEST_F(SurfaceNames, NameWithCommasIsKeptWhole) {
-    WriteSurfaceFile("\xEF\xBB\xBF" "4,1\n1,10,20,Olympus Mons, the highest, of all\r\n");
+    WriteSurfaceFile(
+        "\xEF\xBB\xBF"
+        "4,1\n1,10,20,Olympus Mons, the highest, of all\r\n");
     EXPECT_EQ(LoadSurfaceNames(FakeRadii), 0);
     EXPECT_EQ(Names(4), std::vector<std::string>{"Olympus Mons, the highest, of all"});
 }
