@@ -37,6 +37,11 @@ bool BeforeTable(const CalendarDateTime& date) { return UtcTable.empty() || IsEn
 
 }  // namespace
 
+double TaiMinusUtcSeconds(const CalendarDateTime& utc) {
+    const UtcRecord& p = UtcTable[ApplyingRecord(utc)];
+    return p.taiMinusUtc + ((CalendarToJulianDay(utc) - kMjdOffset) - p.referenceMjd) * p.rate;
+}
+
 double DecimalYearOfJulianDay(double julian_day) { return (julian_day - 2451545.0) / 365.25 + 2000.0; }
 
 void UtcToTerrestrialTime(CalendarDateTime& out, const CalendarDateTime& utc) {

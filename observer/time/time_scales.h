@@ -16,6 +16,10 @@ extern int32_t UseUt1;
 // The decimal year of a Julian day, as every Delta-T lookup takes it.
 double DecimalYearOfJulianDay(double julian_day);
 
+// TAI-UTC in seconds at the UTC instant `utc` (inside the table's span): the record that applies
+// to its date plus the record's rate term.
+double TaiMinusUtcSeconds(const CalendarDateTime& utc);
+
 // `out` = the UTC instant `utc` in TT (the weekday of `out` is left alone). A second of 60
 // reads as the inserted leap second of that day.
 void UtcToTerrestrialTime(CalendarDateTime& out, const CalendarDateTime& utc);

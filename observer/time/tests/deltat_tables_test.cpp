@@ -1,0 +1,254 @@
+#include "observer/time/deltat_tables.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+
+#include "foundation/files/data_files.h"
+#include "observer/time/tests/time_fixture.h"
+#include "observer/time/time_scales.h"
+
+namespace observer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Time files go into the program folder ($NORVANE_HOME), which is the data-file base.
+class TimeTables : public TimeGlobals {
+  protected:
+    void SetUp() override {
+        TimeGlobals::SetUp();
+        foundation::InitDataFileGlobals();
+        home_ = fs::path(getenv("NORVANE_HOME"));
+        fs::remove_all(home_ / "dati");
+        fs::create_directories(home_ / "dati");
+        foundation::DataFolders.base = home_.string() + "/";
+    }
+    void TearDown() override {
+        fs::remove_all(home_ / "dati");
+        foundation::InitDataFileGlobals();
+        TimeGlobals::TearDown();
+    }
+    void Put(const char* name, const std::string& contents) {
+        std::ofstream(home_ / "dati" / name, std::ios::binary) << contents;
+    }
+    fs::path home_;
+};
+
+std::string YearsOf(const std::vector<UtcRecord>& table) {
+    std::string out;
+    for (const UtcRecord& r : table) out += std::to_string(r.year) + " ";
+    return out;
+}
+
+TEST_F(TimeTables, UtcFileEndsAtZerosOrAtAYearThatIsNoNumber) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* years;  // of the loaded table, end marker included
+    };
+    const Case cases[] = {
+        {"line of zeros", "1972 1 1 10 0 0\n1999,1,1,32,0,0\n0 0 0 0 0 0\n2006 1 1 33 0 0\n", "1972 1999 0 "},
+        {"comment", "1972 1 1 10 0 0\n# more\n2006 1 1 33 0 0\n", "1972 0 "},
+        {"empty line", "1972 1 1 10 0 0\n\n2006 1 1 33 0 0\n", "1972 0 "},
+        {"short line skipped", "1972 1 1 10 0\n1999 1 1 32 0 0\n", "1999 0 "},
+        {"bad field skipped", "1972 1 x 10 0 0\n1999 1 1 32 0 0\n", "1999 0 "},
+        {"last line without line end", "1972 1 1 10 0 0\r\n1999 1 1 32 0 0", "1972 1999 0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitTimeGlobals();
+        Put("utc.dat", c.file);
+        LoadUtcTable("dati\\utc.dat");
+        EXPECT_EQ(YearsOf(UtcTable), c.years);
+    }
+    EXPECT_EQ(UtcTable[1].taiMinusUtc, 32.0);
+}
+
+TEST_F(TimeTables, UtcFieldsAreReadInTheCLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool comma_locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    Put("utc.dat", "1968 2 1 4.2131700 39126. 0.002592\n0 0 0 0 0 0\n");
+    LoadUtcTable("dati\\utc.dat");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_EQ(UtcTable.size(), 2u);
+    EXPECT_EQ(UtcTable[0].taiMinusUtc, 4.21317);
+    EXPECT_EQ(UtcTable[0].referenceMjd, 39126.0);
+    EXPECT_EQ(UtcTable[0].rate, 0.002592);
+    if (!comma_locale) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+}
+
+TEST_F(TimeTables, OverLongLinesStayWhole) {
+    Put("utc.dat", "1972 1 1 10 0 0" + std::string(1000, ' ') + "1999 1 1 32 0 0\n2006 1 1 33 0 0\n");
+    LoadUtcTable("dati\\utc.dat");
+    EXPECT_EQ(YearsOf(UtcTable), "1972 2006 0 ");
+}
+
+TEST_F(TimeTables, FilesWithoutRecordsKeepThePreviousTables) {
+    const auto utc = UtcTable;
+    const auto deltat = DeltaTTable;
+    const std::pair<const char*, const char*> empty_files[] = {
+        {"", ""}, {"# nothing\n", "Year Seconds\n# nothing\n"}, {"0 0 0 0 0 0\n", "2000\n"}, {"1972 1 1\n", "\n\n"}};
+    for (const auto& [utc_file, deltat_file] : empty_files) {
+        const std::string empty = std::string(utc_file) + "|" + deltat_file;
+        Put("utc.dat", utc_file);
+        Put("deltat.dat", deltat_file);
+        LoadTimeTables();
+        EXPECT_EQ(UtcTable.size(), utc.size()) << empty;
+        EXPECT_EQ(DeltaTTable.size(), deltat.size()) << empty;
+    }
+    fs::remove_all(home_ / "dati");
+    LoadTimeTables();
+    EXPECT_EQ(UtcTable.size(), utc.size());
+    EXPECT_EQ(DeltaTTable.size(), deltat.size());
+}
+
+TEST_F(TimeTables, DeltaTFileCountsOnlyNumberLines) {
+    Put("deltat.dat",
+        "Year DeltaT\n"
+        "# from somewhere\n"
+        "\n"
+        "0 10600\n"
+        "0.5\n"                // no seconds: skipped
+        "1900.5 -2.5 extra\r\n"
+        "2000 63.8285\n"
+        "2001.4167 64.2094");  // no line end
+    LoadTimeTables();
+    ASSERT_EQ(DeltaTTable.size(), 4u);
+    EXPECT_EQ(DeltaTTable[0].year, 0.0f);
+    EXPECT_EQ(DeltaTTable[0].seconds, 10600.0f);
+    EXPECT_EQ(DeltaTTable[1].seconds, -2.5f);
+    EXPECT_EQ(DeltaTTable[3].year, 2001.4167f);
+    // Fewer than 12 rows: the default extrapolation.
+    EXPECT_EQ(DeltaTExtrapolation.b, -11.111699);
+}
+
+TEST_F(TimeTables, DeltaTFileNotAscendingIsRefused) {
+    const size_t built_in = DeltaTTable.size();
+    for (const char* file : {"2000 63\n1999 62\n", "2000 63\n2000 63\n", "2000 63\nnan 1\n"}) {
+        Put("deltat.dat", file);
+        LoadTimeTables();
+        EXPECT_EQ(DeltaTTable.size(), built_in) << file;
+    }
+}
+
+TEST_F(TimeTables, ReloadReplacesBothTablesAndRefits) {
+    LoadTimeTables();
+    const double before = DeltaTSeconds(2030.0);
+    std::string deltat;
+    for (int i = 0; i < 24; ++i) deltat += std::to_string(2000 + i) + " " + std::to_string(60 + i) + "\n";
+    Put("deltat.dat", deltat);
+    Put("utc.dat", "1972 1 1 10 0 0\n2017 1 1 37 0 0\n2030 1 1 99 0 0\n0 0 0 0 0 0\n");
+    LoadTimeTables();
+    EXPECT_EQ(DeltaTTable.size(), 24u);
+    EXPECT_EQ(UtcTable.size(), 4u);
+    // The fit over 2012..2023 of 60 + (y - 2000) with a = 0.003.
+    const double a = 0.003;
+    double sx = 0, sxx = 0, sd = 0, sxd = 0;
+    for (int y = 2012; y < 2024; ++y) {
+        const double d = 60 + (y - 2000) - a * y * y;
+        sx += y, sxx += double(y) * y, sd += d, sxd += y * d;
+    }
+    const double det = 12 * sxx - sx * sx;
+    EXPECT_NEAR(DeltaTExtrapolation.b, (12 * sxd - sx * sd) / det, 1e-9);
+    EXPECT_NEAR(DeltaTExtrapolation.c, (sxx * sd - sx * sxd) / det, 1e-6);
+    EXPECT_NE(DeltaTSeconds(2030.0), before);
+    CalendarDateTime tt;
+    UtcToTerrestrialTime(tt, Date(2031, 1, 1));
+    EXPECT_EQ(Text(tt), "2031-01-01 00:02:11.184");
+}
+
+TEST_F(TimeTables, DeltaTWithoutFiles) {
+    LoadTimeTables();
+    EXPECT_NEAR(DeltaTSeconds(2000.0), 63.8285, 1e-4);
+    EXPECT_EQ(DeltaTSeconds(-500.0), 16800.0);
+    EXPECT_NEAR(DeltaTSeconds(-501.0), 17451.88, 0.005);
+    EXPECT_NEAR(DeltaTExtrapolation.b, -11.7416, 5e-4);
+    EXPECT_NEAR(DeltaTExtrapolation.c, 11547.05, 0.05);
+    EXPECT_NEAR(DeltaTSeconds(2010.0), 66.71, 0.005);
+    EXPECT_EQ(DeltaTSeconds(DeltaTTable.back().year), 64.2094f);
+    EXPECT_TRUE(std::isnan(DeltaTSeconds(std::numeric_limits<double>::quiet_NaN())));
+    UseManualDeltaT = 1;
+    ManualDeltaTSeconds = 12.5;
+    EXPECT_EQ(DeltaTSeconds(2000.0), 12.5);
+    EXPECT_EQ(DeltaTSeconds(-3000.0), 12.5);
+}
+
+TEST_F(TimeTables, ShortTableUsesTheDefaultExtrapolation) {
+    DeltaTTable = {{1990.0f, 56.9f}, {1995.0f, 60.8f}};
+    FitDeltaTExtrapolation();
+    EXPECT_NEAR(DeltaTSeconds(2000.0), 65.7, 0.05);
+    EXPECT_NEAR(DeltaTSeconds(1992.5), 58.85, 1e-4);
+    EXPECT_EQ(DeltaTSeconds(1995.0), 60.8f);
+}
+
+TEST_F(TimeTables, BuiltInDeltaTRows) {
+    const auto& t = DeltaTTable;
+    ASSERT_EQ(t.size(), 732u);
+    for (size_t i = 1; i < t.size(); ++i) ASSERT_LT(t[i - 1].year, t[i].year) << i;
+    const std::pair<float, float> named[] = {{-500.0f, 16800.0f}, {-450.0f, 16000.0f}, {0.0f, 10600.0f},
+                                             {1550.0f, 140.0f},   {1600.0f, 98.0f},    {1610.0f, 88.0f},
+                                             {1640.0f, 62.0f},    {1641.0f, 60.0f},    {1972.0f, 42.2272f},
+                                             {2000.0f, 63.8285f}, {static_cast<float>(24017 / 12.0L), 64.2094f}};
+    for (const auto& [year, seconds] : named) {
+        const auto it = std::find_if(t.begin(), t.end(), [&](const DeltaTEntry& e) { return e.year == year; });
+        ASSERT_NE(it, t.end()) << year;
+        EXPECT_EQ(it->seconds, seconds) << year;
+    }
+    EXPECT_EQ(t.back().year, static_cast<float>(24017 / 12.0L));
+    // Every 50 years to 1600, every 10 to 1640, every year to 1971, then every month.
+    size_t i = 0;
+    for (int y = -500; y <= 1600; y += 50) ASSERT_EQ(t[i++].year, float(y));
+    for (int y = 1610; y <= 1640; y += 10) ASSERT_EQ(t[i++].year, float(y));
+    for (int y = 1641; y <= 1971; ++y) ASSERT_EQ(t[i++].year, float(y));
+    for (int k = 1972 * 12; k <= 2001 * 12 + 5; ++k) ASSERT_EQ(t[i++].year, static_cast<float>(k / 12.0L)) << k;
+    EXPECT_EQ(i, t.size());
+}
+
+TEST_F(TimeTables, LookupOrderDoesNotChangeTheResult) {
+    LoadTimeTables();
+    std::mt19937 random(10000);
+    std::uniform_real_distribution<double> years(-600.0, 2010.0);
+    std::vector<double> shuffled(10000);
+    for (double& y : shuffled) y = years(random);
+    shuffled[0] = DeltaTTable.back().year;
+    shuffled[1] = DeltaTTable.front().year;
+    std::vector<double> ascending = shuffled;
+    std::sort(ascending.begin(), ascending.end());
+    std::vector<std::pair<double, double>> in_order, at_random;
+    for (double y : ascending) in_order.emplace_back(y, DeltaTSeconds(y));
+    DeltaTHint = -1;
+    for (double y : shuffled) at_random.emplace_back(y, DeltaTSeconds(y));
+    std::sort(at_random.begin(), at_random.end());
+    ASSERT_EQ(in_order.size(), at_random.size());
+    for (size_t i = 0; i < in_order.size(); ++i) {
+        ASSERT_EQ(std::memcmp(&in_order[i].second, &at_random[i].second, sizeof(double)), 0) << in_order[i].first;
+    }
+}
+
+TEST_F(TimeTables, StaleHintAfterAShorterTableStaysInside) {
+    LoadTimeTables();
+    DeltaTSeconds(2001.0);
+    ASSERT_GT(DeltaTHint, 700);
+    Put("deltat.dat", "1900 -2.7\n1950 29.1\n2000 63.8\n");
+    LoadTimeTables();
+    EXPECT_NEAR(DeltaTSeconds(1925.0), 13.2, 1e-4);
+    EXPECT_EQ(DeltaTHint, 0);
+    DeltaTHint = 2;  // the last index: the hunt must not read past it
+    EXPECT_NEAR(DeltaTSeconds(1975.0), 46.45, 1e-4);
+    DeltaTHint = 1;
+    EXPECT_NEAR(DeltaTSeconds(1900.0), -2.7, 1e-5);
+    EXPECT_EQ(DeltaTHint, 0);
+}
+
+}  // namespace
+}  // namespace observer
