@@ -53,7 +53,10 @@ void ApplyLocaleNumberItems(std::string_view radix, std::string_view thousands, 
     // words have no locale item here and keep their texts.
     ReplaceUnlessEmpty(DecimalSeparator, radix);
     ReplaceUnlessEmpty(DigitGrouping, GroupingText(grouping));
-    ReplaceUnlessEmpty(ThousandSeparator, thousands);
+    // An empty separator is the locale saying that it does not group digits (the C locale).
+    // The blank default would then join numbers that the user separated: «45 30» would read
+    // as 4530.
+    ThousandSeparator = thousands;
 }
 
 void LoadLocaleNumberTexts() {

@@ -35,7 +35,8 @@ void LoadLocaleNumberTexts();
 
 // The replacement step of LoadLocaleNumberTexts with the locale's items given: `radix` and
 // `thousands` as the locale writes them, `grouping` in the locale's byte form (each byte a
-// group size, CHAR_MAX ending the grouping). An empty item keeps the text's current value.
+// group size, CHAR_MAX ending the grouping). An empty radix or grouping keeps the text's
+// current value; an empty thousands separator means the locale has none, and none is read.
 void ApplyLocaleNumberItems(std::string_view radix, std::string_view thousands, std::string_view grouping);
 
 // The twelve unit symbols of angle texts, in their loading order.

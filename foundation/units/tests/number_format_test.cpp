@@ -233,8 +233,8 @@ TEST_F(LocaleTexts, LocaleItemsReplaceTheDefaultsAndEmptyItemsKeepThem) {
     EXPECT_EQ(DigitGrouping, "3;2;0");
     ApplyLocaleNumberItems("", "", "");
     EXPECT_EQ(DecimalSeparator, ",");
-    EXPECT_EQ(ThousandSeparator, ".");
     EXPECT_EQ(DigitGrouping, "3;2;0");
+    EXPECT_EQ(ThousandSeparator, "");  // the locale groups no digits
     ApplyLocaleNumberItems(".", ",", "\3\x7F");
     EXPECT_EQ(DigitGrouping, "3");
 }
@@ -246,10 +246,14 @@ TEST_F(LocaleTexts, LoadsOnceFromTheUserLocaleWithoutChangingTheProcessLocale) {
     setenv("LC_ALL", "C", 1);
     LoadLocaleNumberTexts();
     EXPECT_TRUE(LocaleFormatLoaded);
-    // The C locale has no thousands separator and no grouping: the defaults stay.
+    // The C locale has no grouping: the default stays; and no thousands separator, so that
+    // numbers separated by a blank stay apart.
     EXPECT_EQ(DecimalSeparator, ".");
-    EXPECT_EQ(ThousandSeparator, " ");
     EXPECT_EQ(DigitGrouping, "3;0");
+    EXPECT_EQ(ThousandSeparator, "");
+    LeadingNumber number;
+    ASSERT_TRUE(ParseLeadingNumber("45 30", 0, false, number));
+    EXPECT_EQ(number.value, 45);
     EXPECT_EQ(NanText, "Nan");
     EXPECT_EQ(PositiveInfinityText, "Infinity");
     DecimalSeparator = ",";
