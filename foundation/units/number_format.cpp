@@ -281,7 +281,11 @@ std::string FormatNumberDefault(double value) { return FormatNumber(value, 0, 7,
 
 size_t CopyTextInto(std::span<char> buffer, std::string_view text) {
     if (buffer.empty()) return 0;
-    const size_t length = std::min(text.size(), buffer.size() - 1);
+    size_t length = std::min(text.size(), buffer.size() - 1);
+    // A cut never splits a UTF-8 sequence.
+    while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+        --length;
+    }
     std::copy_n(text.data(), length, buffer.data());
     buffer[length] = '\0';
     return length;

@@ -38,7 +38,8 @@ std::string FormatNumberDefault(double value);
 // written without the terminator.
 size_t FormatNumberDefaultInto(std::span<char> buffer, double value);
 
-// Copies `text` into `buffer`, cut to fit, and terminates it; returns the bytes copied.
+// Copies `text` into `buffer`, cut to fit (at a character boundary), and terminates it;
+// returns the bytes copied.
 size_t CopyTextInto(std::span<char> buffer, std::string_view text);
 
 // A number read by ParseLeadingNumber.
