@@ -16,16 +16,16 @@ namespace foundation {
 
 // True once LoadLocaleNumberTexts has run (or a test has set the texts).
 extern bool LocaleFormatLoaded;
-extern std::string DecimalSeparator;      // "."
-extern std::string DigitGrouping;         // "3;0" (read, not used)
-extern std::string NanText;               // "Nan"
+extern std::string DecimalSeparator;              // "."
+extern std::string DigitGrouping;                 // "3;0" (read, not used)
+extern std::string NanText;                       // "Nan"
 extern std::array<std::string, 10> NativeDigits;  // all empty: only ASCII digits
-extern std::string NegativeSign;          // "-"
-extern std::string NegativeInfinityText;  // "-Infinity"
-extern std::string PositiveInfinityText;  // "Infinity"
-extern std::string PositiveSign;          // "+"
-extern std::string ThousandSeparator;     // " " (a blank, not a comma)
-extern std::string ExponentMarker;        // "e", never replaced
+extern std::string NegativeSign;                  // "-"
+extern std::string NegativeInfinityText;          // "-Infinity"
+extern std::string PositiveInfinityText;          // "Infinity"
+extern std::string PositiveSign;                  // "+"
+extern std::string ThousandSeparator;             // " " (a blank, not a comma)
+extern std::string ExponentMarker;                // "e", never replaced
 
 // Replaces the number format texts from the user's numeric locale, once per process (later
 // calls do nothing). Reads the locale with newlocale/nl_langinfo_l and never touches the

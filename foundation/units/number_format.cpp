@@ -267,14 +267,14 @@ std::string FormatDecimal(double value, int32_t min_decimals, int32_t min_digits
 std::string FormatDecimal(double value, int32_t min_decimals, int32_t min_digits, int32_t max_digits,
                           int32_t min_integer_digits, bool trim_zeros, bool show_plus, bool rounding) {
     int32_t unused = 0;
-    return FormatDecimal(value, min_decimals, min_digits, max_digits, min_integer_digits, trim_zeros, show_plus,
-                         rounding, unused);
+    return FormatDecimal(value, min_decimals, min_digits, max_digits, min_integer_digits, trim_zeros,
+                         show_plus, rounding, unused);
 }
 
 std::string FormatNumber(double value, int32_t min_decimals, int32_t min_digits, int32_t max_digits,
                          int32_t min_integer_digits, bool trim_zeros, bool show_plus) {
-    return FormatDecimal(value, min_decimals, min_digits, max_digits, min_integer_digits, trim_zeros, show_plus,
-                         true);
+    return FormatDecimal(value, min_decimals, min_digits, max_digits, min_integer_digits, trim_zeros,
+                         show_plus, true);
 }
 
 std::string FormatNumberDefault(double value) { return FormatNumber(value, 0, 7, 0, 0, true, false); }

@@ -67,9 +67,9 @@ double ParsePlainNumber(std::string_view text);
 // True when |a - b| is within `tolerance` of the larger magnitude (or both are 0).
 bool NearlyEqual(double a, double b, double tolerance);
 
-std::string UIntToString(int32_t value);  // "%u"
-std::string HexToString(int32_t value);   // "%x"
-std::string IntToString(int32_t value);   // "%i"
+std::string UIntToString(int32_t value);   // "%u"
+std::string HexToString(int32_t value);    // "%x"
+std::string IntToString(int32_t value);    // "%i"
 std::string DoubleToString(double value);  // "%f"
 
 }  // namespace foundation

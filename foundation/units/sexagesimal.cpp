@@ -20,9 +20,9 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 constexpr const char* kUnitKeys[kAngleUnitTextCount] = {
-    "T$Unit_degree", "T$Unit_degminute",     "T$Unit_degsecond", "T$Unit_hour",
-    "T$Unit_minute", "T$Unit_second",        "T$Unit_rad",       "T$Unit_hourseparator",
-    "T$Unit_N",      "T$Unit_E",             "T$Unit_S",         "T$Unit_W",
+    "T$Unit_degree", "T$Unit_degminute", "T$Unit_degsecond", "T$Unit_hour",
+    "T$Unit_minute", "T$Unit_second",    "T$Unit_rad",       "T$Unit_hourseparator",
+    "T$Unit_N",      "T$Unit_E",         "T$Unit_S",         "T$Unit_W",
 };
 
 const std::string& FirstSymbol(AngleUnitText which) { return UnitText(which).first; }
@@ -42,25 +42,34 @@ double ApplyRange(double angle, uint32_t range) {
                 angle -= kTwoPi;
             }
             return angle;
-        case kSexaClampCircle: return std::clamp(angle, 0.0, kTwoPi);
-        case kSexaClampHalf: return std::clamp(angle, -kPi, kPi);
-        case kSexaClampQuarter: return std::clamp(angle, -kPi / 2, kPi / 2);
-        case kSexaClampPositiveQuarter: return std::clamp(angle, 0.0, kPi / 2);
-        default: return angle;
+        case kSexaClampCircle:
+            return std::clamp(angle, 0.0, kTwoPi);
+        case kSexaClampHalf:
+            return std::clamp(angle, -kPi, kPi);
+        case kSexaClampQuarter:
+            return std::clamp(angle, -kPi / 2, kPi / 2);
+        case kSexaClampPositiveQuarter:
+            return std::clamp(angle, 0.0, kPi / 2);
+        default:
+            return angle;
     }
 }
 
 // The padding width of the first part, or -1 for a range the formatter does not know.
 int32_t PaddingWidth(uint32_t kind, uint32_t range) {
     switch (range) {
-        case 0: return 0;
+        case 0:
+            return 0;
         case kSexaWrapPositive:
         case kSexaWrapSigned:
         case kSexaClampCircle:
-        case kSexaClampHalf: return kind == kSexaDegrees ? 3 : kind == kSexaRadians ? 1 : 2;
+        case kSexaClampHalf:
+            return kind == kSexaDegrees ? 3 : kind == kSexaRadians ? 1 : 2;
         case kSexaClampQuarter:
-        case kSexaClampPositiveQuarter: return kind == kSexaRadians ? 1 : 2;
-        default: return -1;
+        case kSexaClampPositiveQuarter:
+            return kind == kSexaRadians ? 1 : 2;
+        default:
+            return -1;
     }
 }
 
@@ -76,14 +85,15 @@ void LoadAngleUnitTexts() {
     }
 }
 
-std::string FormatSexagesimal(double angle, uint32_t flags, uint32_t parts, int32_t decimals, int32_t max_digits,
-                              bool pad, bool trim_zeros) {
+std::string FormatSexagesimal(double angle, uint32_t flags, uint32_t parts, int32_t decimals,
+                              int32_t max_digits, bool pad, bool trim_zeros) {
     LoadAngleUnitTexts();
     const uint32_t kind = flags & 0xF;
     const uint32_t sign_style = flags & 0x70;
     const bool spacing = (flags & kSexaSpacing) != 0;
     const uint32_t range = flags & 0x7700;
-    if (kind != kSexaDegrees && kind != kSexaHours && kind != kSexaRadians && kind != kSexaHoursSeparated) return "";
+    if (kind != kSexaDegrees && kind != kSexaHours && kind != kSexaRadians && kind != kSexaHoursSeparated)
+        return "";
     if (sign_style != 0 && sign_style != kSexaPlusSign && sign_style != kSexaEastWest &&
         sign_style != kSexaNorthSouth) {
         return "";
@@ -97,8 +107,10 @@ std::string FormatSexagesimal(double angle, uint32_t flags, uint32_t parts, int3
 
     // Radians in one main unit, and in one unit of the last part written.
     const double main_unit = kind == kSexaDegrees ? kPi / 180.0 : kind == kSexaRadians ? 1.0 : kPi / 12.0;
-    const double last_unit =
-        kind == kSexaRadians ? main_unit : main_unit / (parts == 0 ? 1.0 : parts == 1 ? 60.0 : 3600.0);
+    const double last_unit = kind == kSexaRadians ? main_unit
+                                                  : main_unit / (parts == 0   ? 1.0
+                                                                 : parts == 1 ? 60.0
+                                                                              : 3600.0);
     // The only rounding: every later step truncates, so a carry reaches every part.
     angle += 0.5 * std::pow(10.0, -decimals) * last_unit;
 
@@ -125,10 +137,11 @@ std::string FormatSexagesimal(double angle, uint32_t flags, uint32_t parts, int3
     const bool budget = max_digits != 0;
     int32_t digits_used = 0;
     std::string text;
-    auto write = [&](double value, int32_t min_decimals, int32_t digit_limit, int32_t min_integer_digits, bool trim,
-                     const std::string& symbol) {
+    auto write = [&](double value, int32_t min_decimals, int32_t digit_limit, int32_t min_integer_digits,
+                     bool trim, const std::string& symbol) {
         int32_t digits = 0;
-        text += FormatDecimal(value, min_decimals, 0, digit_limit, min_integer_digits, trim, false, false, digits);
+        text += FormatDecimal(value, min_decimals, 0, digit_limit, min_integer_digits, trim, false, false,
+                              digits);
         text += symbol;
         digits_used += digits;
     };
@@ -165,9 +178,15 @@ std::string FormatSexagesimal(double angle, uint32_t flags, uint32_t parts, int3
         case 0:
             if (negative) text.insert(0, "-");
             break;
-        case kSexaPlusSign: text.insert(0, negative ? "-" : "+"); break;
-        case kSexaEastWest: text += FirstSymbol(negative ? AngleUnitText::West : AngleUnitText::East); break;
-        case kSexaNorthSouth: text += FirstSymbol(negative ? AngleUnitText::South : AngleUnitText::North); break;
+        case kSexaPlusSign:
+            text.insert(0, negative ? "-" : "+");
+            break;
+        case kSexaEastWest:
+            text += FirstSymbol(negative ? AngleUnitText::West : AngleUnitText::East);
+            break;
+        case kSexaNorthSouth:
+            text += FirstSymbol(negative ? AngleUnitText::South : AngleUnitText::North);
+            break;
     }
     return text;
 }
@@ -236,8 +255,7 @@ struct SequenceValue {
 // the first part does not read.
 bool ReadPartSequence(std::string_view text, size_t& position, const uint32_t (&units)[3], bool symbols,
                       uint32_t extra_flags, uint32_t sign_flag, SequenceValue& value) {
-    const uint32_t first_flags =
-        symbols ? (units[0] | units[1] | units[2] | kPartSymbolRequired) : units[0];
+    const uint32_t first_flags = symbols ? (units[0] | units[1] | units[2] | kPartSymbolRequired) : units[0];
     SexagesimalPart part = ParseSexagesimalPart(text, position, first_flags | extra_flags | sign_flag);
     if (part.unit == 0) return false;
     value.turns = std::fabs(part.turns);
@@ -245,7 +263,8 @@ bool ReadPartSequence(std::string_view text, size_t& position, const uint32_t (&
     const size_t found = static_cast<size_t>(std::find(units, units + 3, part.unit) - units);
     bool ended = part.point;
     for (size_t next = found + 1; next < 3 && !ended; ++next) {
-        part = ParseSexagesimalPart(text, position, units[next] | extra_flags | (symbols ? kPartSymbolRequired : 0));
+        part = ParseSexagesimalPart(text, position,
+                                    units[next] | extra_flags | (symbols ? kPartSymbolRequired : 0));
         if (part.unit == 0) continue;
         value.turns += part.turns;
         ended = part.point;
@@ -340,7 +359,8 @@ double ParseSexagesimalAt(std::string_view text, size_t& position, uint32_t flag
     SequenceValue value;
     bool read = false;
     if (flags & kSexaHours) read = ReadPartSequence(text, p, kHourUnits, true, 0, sign_flag, value);
-    if (!read && (flags & kSexaDegrees)) read = ReadPartSequence(text, p, kDegreeUnits, true, 0, sign_flag, value);
+    if (!read && (flags & kSexaDegrees))
+        read = ReadPartSequence(text, p, kDegreeUnits, true, 0, sign_flag, value);
     if (!read && (flags & kSexaRadians)) {
         const SexagesimalPart part =
             ParseSexagesimalPart(text, p, kPartRadian | sign_flag | (bare ? 0 : kPartSymbolRequired));
@@ -353,7 +373,8 @@ double ParseSexagesimalAt(std::string_view text, size_t& position, uint32_t flag
         const uint32_t separated = (flags & kSexaHoursSeparated) ? kPartSeparated : 0;
         read = ReadPartSequence(text, p, kHourUnits, false, separated, sign_flag, value);
     }
-    if (!read && bare && (flags & kSexaDegrees)) read = ReadPartSequence(text, p, kDegreeUnits, false, 0, sign_flag, value);
+    if (!read && bare && (flags & kSexaDegrees))
+        read = ReadPartSequence(text, p, kDegreeUnits, false, 0, sign_flag, value);
     if (!read) return kNaN;
 
     double turns = value.negative ? -value.turns : value.turns;
@@ -377,6 +398,8 @@ double ParseSexagesimal(std::string_view text, uint32_t flags) {
     return SkipBlanks(text, position) == text.size() ? angle : kNaN;
 }
 
-bool IsValidSexagesimal(std::string_view text) { return !std::isnan(ParseSexagesimal(text, kSexaAngularSize)); }
+bool IsValidSexagesimal(std::string_view text) {
+    return !std::isnan(ParseSexagesimal(text, kSexaAngularSize));
+}
 
 }  // namespace foundation

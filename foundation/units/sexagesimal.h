@@ -15,19 +15,19 @@ namespace foundation {
 void LoadAngleUnitTexts();
 
 // Formatter flags.
-inline constexpr uint32_t kSexaDegrees = 0x1;    // degrees, arc-minutes, arc-seconds
-inline constexpr uint32_t kSexaHours = 0x2;      // hours, minutes, seconds of time
-inline constexpr uint32_t kSexaRadians = 0x4;    // radians
-inline constexpr uint32_t kSexaHoursSeparated = 0x8;  // hours with the hour separator between parts
-inline constexpr uint32_t kSexaPlusSign = 0x10;  // "-" or "+" before the value
-inline constexpr uint32_t kSexaEastWest = 0x20;  // E or W after the value
-inline constexpr uint32_t kSexaNorthSouth = 0x40;  // N or S after the value
-inline constexpr uint32_t kSexaSpacing = 0x80;   // blanks between the parts, no symbols
-inline constexpr uint32_t kSexaWrapPositive = 0x100;   // into [0, 2 pi)
-inline constexpr uint32_t kSexaWrapSigned = 0x200;     // into (-pi, pi]
-inline constexpr uint32_t kSexaClampCircle = 0x400;    // to [0, 2 pi]
-inline constexpr uint32_t kSexaClampHalf = 0x1000;     // to [-pi, pi]
-inline constexpr uint32_t kSexaClampQuarter = 0x2000;  // to [-pi/2, pi/2]
+inline constexpr uint32_t kSexaDegrees = 0x1;                  // degrees, arc-minutes, arc-seconds
+inline constexpr uint32_t kSexaHours = 0x2;                    // hours, minutes, seconds of time
+inline constexpr uint32_t kSexaRadians = 0x4;                  // radians
+inline constexpr uint32_t kSexaHoursSeparated = 0x8;           // hours with the hour separator between parts
+inline constexpr uint32_t kSexaPlusSign = 0x10;                // "-" or "+" before the value
+inline constexpr uint32_t kSexaEastWest = 0x20;                // E or W after the value
+inline constexpr uint32_t kSexaNorthSouth = 0x40;              // N or S after the value
+inline constexpr uint32_t kSexaSpacing = 0x80;                 // blanks between the parts, no symbols
+inline constexpr uint32_t kSexaWrapPositive = 0x100;           // into [0, 2 pi)
+inline constexpr uint32_t kSexaWrapSigned = 0x200;             // into (-pi, pi]
+inline constexpr uint32_t kSexaClampCircle = 0x400;            // to [0, 2 pi]
+inline constexpr uint32_t kSexaClampHalf = 0x1000;             // to [-pi, pi]
+inline constexpr uint32_t kSexaClampQuarter = 0x2000;          // to [-pi/2, pi/2]
 inline constexpr uint32_t kSexaClampPositiveQuarter = 0x4000;  // to [0, pi/2]
 
 // Writes `angle` (radians) as the flags say. `parts`: 0 the main unit only, 1 with minutes,
@@ -37,8 +37,8 @@ inline constexpr uint32_t kSexaClampPositiveQuarter = 0x4000;  // to [0, pi/2]
 // `max_digits`, when not 0, limits the digits of the whole text (the last parts are then left
 // out or written whole); `trim_zeros` drops trailing zero decimals. Empty for a kind, sign
 // style or range it does not know.
-std::string FormatSexagesimal(double angle, uint32_t flags, uint32_t parts, int32_t decimals, int32_t max_digits,
-                              bool pad, bool trim_zeros);
+std::string FormatSexagesimal(double angle, uint32_t flags, uint32_t parts, int32_t decimals,
+                              int32_t max_digits, bool pad, bool trim_zeros);
 
 // Parser flags beyond the kinds above: kSexaHoursSeparated makes bare numbers hour parts
 // separated by the hour separator; kSexaPlusSign allows a sign; kSexaEastWest, kSexaNorthSouth
@@ -65,7 +65,7 @@ inline constexpr uint32_t kPartHour = 0x8;
 inline constexpr uint32_t kPartMinute = 0x10;
 inline constexpr uint32_t kPartSecond = 0x20;
 inline constexpr uint32_t kPartRadian = 0x40;
-inline constexpr uint32_t kPartSeparated = 0x80;      // after the number the hour separator, no symbol
+inline constexpr uint32_t kPartSeparated = 0x80;  // after the number the hour separator, no symbol
 inline constexpr uint32_t kPartSignAllowed = 0x100;
 inline constexpr uint32_t kPartSymbolRequired = 0x200;
 

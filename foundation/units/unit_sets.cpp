@@ -82,7 +82,8 @@ std::string UnitSet::Format(double value, double preferred_factor) const {
             const double wanted = preferred_factor != 0.0 ? preferred_factor : std::fabs(value);
             const auto above = std::lower_bound(entries_.begin(), entries_.end(), wanted,
                                                 [](const UnitEntry& e, double h) { return e.factor < h; });
-            chosen = above == entries_.end() ? entries_.size() - 1 : static_cast<size_t>(above - entries_.begin());
+            chosen =
+                above == entries_.end() ? entries_.size() - 1 : static_cast<size_t>(above - entries_.begin());
             // Between two units the nearer on a logarithmic scale wins, a tie going to the smaller.
             if (above != entries_.end() && chosen > 0 &&
                 std::sqrt(entries_[chosen - 1].factor * entries_[chosen].factor) >= wanted) {
@@ -115,7 +116,8 @@ void InitUnitSets() {
                                                 "TimeUnits5$"};
     static constexpr const char* kLengthKeys[] = {"LengthUnits1$", "LengthUnits2$", "LengthUnits3$",
                                                   "LengthUnits4$", "LengthUnits5$"};
-    UnitSets sets{UnitSet(""), UnitSet(JoinedTranslations(kTimeKeys)), UnitSet(JoinedTranslations(kLengthKeys))};
+    UnitSets sets{UnitSet(""), UnitSet(JoinedTranslations(kTimeKeys)),
+                  UnitSet(JoinedTranslations(kLengthKeys))};
     Sets = std::move(sets);
 }
 
@@ -169,23 +171,27 @@ constexpr double kJulianYear = 31557600.0;
 
 }  // namespace
 
+// clang-format off
 const std::array<TimeStep, kTimeStepCount + 1> TimeStepTable = {{
-    {0, 1},    {0.1, 1},  {0.15, 1}, {0.2, 1},  {0.3, 1},  {0.5, 1},  {0.7, 1},  {1, 1},    {1.5, 1},
-    {2, 1},    {3, 1},    {5, 1},    {7, 1},    {10, 1},   {15, 1},   {20, 1},   {30, 1},   {45, 1},
-
-    {1, kMinute},  {1.5, kMinute}, {2, kMinute},  {3, kMinute},  {5, kMinute},
-    {7, kMinute},  {10, kMinute},  {20, kMinute}, {30, kMinute}, {45, kMinute},
-
-    {1, kHour}, {1.5, kHour}, {2, kHour}, {3, kHour}, {4, kHour}, {6, kHour}, {8, kHour}, {12, kHour}, {18, kHour},
-
-    {1, kDay},  {2, kDay},  {3, kDay},  {5, kDay},  {7, kDay},   {10, kDay},
+    // rows 0-17: seconds
+    {0, 1}, {0.1, 1}, {0.15, 1}, {0.2, 1}, {0.3, 1}, {0.5, 1}, {0.7, 1}, {1, 1}, {1.5, 1},
+    {2, 1}, {3, 1}, {5, 1}, {7, 1}, {10, 1}, {15, 1}, {20, 1}, {30, 1}, {45, 1},
+    // rows 18-27: minutes
+    {1, kMinute}, {1.5, kMinute}, {2, kMinute}, {3, kMinute}, {5, kMinute},
+    {7, kMinute}, {10, kMinute}, {20, kMinute}, {30, kMinute}, {45, kMinute},
+    // rows 28-36: hours
+    {1, kHour}, {1.5, kHour}, {2, kHour}, {3, kHour}, {4, kHour}, {6, kHour}, {8, kHour}, {12, kHour},
+    {18, kHour},
+    // rows 37-48: days
+    {1, kDay}, {2, kDay}, {3, kDay}, {5, kDay}, {7, kDay}, {10, kDay},
     {20, kDay}, {30, kDay}, {45, kDay}, {60, kDay}, {100, kDay}, {200, kDay},
-
-    {1, kJulianYear},  {2, kJulianYear},  {3, kJulianYear},  {5, kJulianYear},
+    // rows 49-56: Julian years
+    {1, kJulianYear}, {2, kJulianYear}, {3, kJulianYear}, {5, kJulianYear},
     {10, kJulianYear}, {20, kJulianYear}, {30, kJulianYear}, {50, kJulianYear},
-
+    // the terminating pair, for callers that walk the table
     {0, 0},
 }};
+// clang-format on
 
 namespace {
 

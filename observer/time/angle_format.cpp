@@ -23,7 +23,7 @@ constexpr double kLargestSeconds = 1e15;
 struct Sexagesimal {
     long long units;
     long long minutes;
-    double seconds;       // with decimals
+    double seconds;           // with decimals
     long long whole_seconds;  // without
 };
 
@@ -51,15 +51,20 @@ std::string FullText(int32_t style, const Sexagesimal& s, bool decimals, bool ne
                         : FormatString("%02lldh %02lldm %02llds", s.units, s.minutes, s.whole_seconds);
     }
     const std::string body =
-        decimals ? FormatString(style == 1 ? "%03lld\xC2\xB0 %02lld' %05.2f''" : "%02lld\xC2\xB0 %02lld' %05.2f''",
-                                s.units, s.minutes, s.seconds)
-                 : FormatString(style == 1 ? "%03lld\xC2\xB0 %02lld' %02lld''" : "%02lld\xC2\xB0 %02lld' %02lld''",
-                                s.units, s.minutes, s.whole_seconds);
+        decimals
+            ? FormatString(style == 1 ? "%03lld\xC2\xB0 %02lld' %05.2f''" : "%02lld\xC2\xB0 %02lld' %05.2f''",
+                           s.units, s.minutes, s.seconds)
+            : FormatString(style == 1 ? "%03lld\xC2\xB0 %02lld' %02lld''" : "%02lld\xC2\xB0 %02lld' %02lld''",
+                           s.units, s.minutes, s.whole_seconds);
     switch (style) {
-        case 0: return (negative ? "-" : "+") + body;
-        case 5: return body + (negative ? "W" : "E");
-        case 6: return body + (negative ? "S" : "N");
-        default: return body;
+        case 0:
+            return (negative ? "-" : "+") + body;
+        case 5:
+            return body + (negative ? "W" : "E");
+        case 6:
+            return body + (negative ? "S" : "N");
+        default:
+            return body;
     }
 }
 
@@ -80,7 +85,8 @@ std::string CompactText(int32_t style, const Sexagesimal& s, bool decimals) {
         return FormatString("%.2f''", s.seconds);
     }
     if (style == 5 || style == 6) return "";
-    if (s.units != 0) return FormatString("%lld\xC2\xB0 %02lld' %02lld''", s.units, s.minutes, s.whole_seconds);
+    if (s.units != 0)
+        return FormatString("%lld\xC2\xB0 %02lld' %02lld''", s.units, s.minutes, s.whole_seconds);
     if (s.minutes != 0) return FormatString("%lld' %02lld''", s.minutes, s.whole_seconds);
     return FormatString("%lld''", s.whole_seconds);
 }
@@ -106,7 +112,8 @@ std::string FormatAngle(double angle, int32_t style, uint8_t flags) {
 
     const bool decimals = (flags & kAngleDecimals) != 0;
     const Sexagesimal parts = Split(value, decimals, style == 2);
-    return (flags & kAngleCompact) ? CompactText(style, parts, decimals) : FullText(style, parts, decimals, negative);
+    return (flags & kAngleCompact) ? CompactText(style, parts, decimals)
+                                   : FullText(style, parts, decimals, negative);
 }
 
 int32_t FormatAngle(std::span<char> buffer, double angle, int32_t style, uint8_t flags) {
@@ -115,13 +122,15 @@ int32_t FormatAngle(std::span<char> buffer, double angle, int32_t style, uint8_t
     return static_cast<int32_t>(foundation::CopyTextInto(buffer, text));
 }
 
-int32_t FormatDirectionLongitude(std::span<char> buffer, const Vector3d& direction, int32_t style, uint8_t flags) {
+int32_t FormatDirectionLongitude(std::span<char> buffer, const Vector3d& direction, int32_t style,
+                                 uint8_t flags) {
     const double longitude =
         direction.x == 0.0 && direction.z == 0.0 ? 0.0 : std::atan2(direction.z, direction.x);
     return FormatAngle(buffer, longitude, style, flags);
 }
 
-int32_t FormatDirectionLatitude(std::span<char> buffer, const Vector3d& direction, int32_t style, uint8_t flags) {
+int32_t FormatDirectionLatitude(std::span<char> buffer, const Vector3d& direction, int32_t style,
+                                uint8_t flags) {
     const double latitude =
         std::atan2(direction.y, std::sqrt(direction.x * direction.x + direction.z * direction.z));
     return FormatAngle(buffer, latitude, style, flags);

@@ -11,13 +11,13 @@ struct Vector3d;
 namespace observer {
 
 enum AngleStyle : int32_t {
-    kAngleSignedDegrees = 0,   // «+00° 30' 00.00''»
-    kAngleCircleDegrees = 1,   // «270° 00' 00.00''»
-    kAngleHours = 2,           // «00h 00m 05.250s»
-    kAngleCircleRadians = 3,   // «4.712388980»
-    kAngleSignedRadians = 4,   // «-1.570796327»
-    kAngleEastWest = 5,        // «12° 30' 00''W»
-    kAngleNorthSouth = 6,      // «12° 30' 00''N»
+    kAngleSignedDegrees = 0,  // «+00° 30' 00.00''»
+    kAngleCircleDegrees = 1,  // «270° 00' 00.00''»
+    kAngleHours = 2,          // «00h 00m 05.250s»
+    kAngleCircleRadians = 3,  // «4.712388980»
+    kAngleSignedRadians = 4,  // «-1.570796327»
+    kAngleEastWest = 5,       // «12° 30' 00''W»
+    kAngleNorthSouth = 6,     // «12° 30' 00''N»
 };
 
 inline constexpr uint8_t kAngleDecimals = 0x1;  // hundredths of an arc-second, milliseconds of time
@@ -35,7 +35,9 @@ int32_t FormatAngle(std::span<char> buffer, double angle, int32_t style, uint8_t
 
 // FormatAngle of the longitude of `direction` (y polar; atan2(z, x), 0 along the pole) and of
 // its latitude (atan2(y, sqrt(x² + z²))). The vector need not be of unit length.
-int32_t FormatDirectionLongitude(std::span<char> buffer, const Vector3d& direction, int32_t style, uint8_t flags);
-int32_t FormatDirectionLatitude(std::span<char> buffer, const Vector3d& direction, int32_t style, uint8_t flags);
+int32_t FormatDirectionLongitude(std::span<char> buffer, const Vector3d& direction, int32_t style,
+                                 uint8_t flags);
+int32_t FormatDirectionLatitude(std::span<char> buffer, const Vector3d& direction, int32_t style,
+                                uint8_t flags);
 
 }  // namespace observer

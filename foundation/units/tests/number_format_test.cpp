@@ -59,8 +59,9 @@ const DecimalCase kDecimalCases[] = {
 TEST_F(NumberFormat, FormatDecimalWritesEveryCaseOfTheTable) {
     for (const DecimalCase& c : kDecimalCases) {
         int32_t digits = -7;
-        const std::string text = FormatDecimal(c.value, c.min_decimals, c.min_digits, c.max_digits,
-                                               c.min_integer_digits, c.trim_zeros, c.show_plus, c.rounding, digits);
+        const std::string text =
+            FormatDecimal(c.value, c.min_decimals, c.min_digits, c.max_digits, c.min_integer_digits,
+                          c.trim_zeros, c.show_plus, c.rounding, digits);
         EXPECT_EQ(text, c.expected) << c.value;
         if (c.digits >= 0) {
             EXPECT_EQ(digits, c.digits) << c.value;
@@ -157,12 +158,9 @@ TEST_F(NumberFormat, ReadsTheDecimalCommaForm) {
 
 TEST_F(NumberFormat, ReadsTheLocaleWordsOnlyBeforeTheEndOrABlank) {
     const ReadCase cases[] = {
-        {"Nan", true, true, kNaN, 3, false},
-        {"Infinity", true, true, kInf, 8, false},
-        {"-Infinity", true, true, -kInf, 9, true},
-        {"Infinity km", true, true, kInf, 8, false},
-        {"Infinityx", true, false, 0, 0, false},
-        {"-Infinity", false, false, 0, 0, false},
+        {"Nan", true, true, kNaN, 3, false},       {"Infinity", true, true, kInf, 8, false},
+        {"-Infinity", true, true, -kInf, 9, true}, {"Infinity km", true, true, kInf, 8, false},
+        {"Infinityx", true, false, 0, 0, false},   {"-Infinity", false, false, 0, 0, false},
     };
     for (const ReadCase& c : cases) ExpectReads(c);
 }

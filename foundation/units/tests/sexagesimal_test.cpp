@@ -39,11 +39,17 @@ TEST_F(Sexagesimal, FormatsTheCasesOfEveryFlag) {
         {12.5 * kDegree, 0x81, 2, 1, 0, false, false, "12 30 00.0"},
         {12.5 * kDegree, 0x81, 2, 1, 0, false, true, "12 30 00"},
         // The rounding carries into the minutes and degrees: never 60 seconds.
-        {12 * kDegree + 59 * kArcMinute + 59.9996 * kArcSecond, 0x1, 2, 3, 0, false, false, "13\xC2\xB0" "00'00.000''"},
+        {12 * kDegree + 59 * kArcMinute + 59.9996 * kArcSecond, 0x1, 2, 3, 0, false, false,
+         "13\xC2\xB0"
+         "00'00.000''"},
         // Leading zero parts are left out unless padded with the width of the range.
         {5 * kArcMinute, 0x1, 2, 0, 0, false, false, "5'00''"},
-        {5 * kArcMinute, 0x1001, 2, 0, 0, true, false, "000\xC2\xB0" "05'00''"},
-        {5 * kArcMinute, 0x2001, 2, 0, 0, true, false, "00\xC2\xB0" "05'00''"},
+        {5 * kArcMinute, 0x1001, 2, 0, 0, true, false,
+         "000\xC2\xB0"
+         "05'00''"},
+        {5 * kArcMinute, 0x2001, 2, 0, 0, true, false,
+         "00\xC2\xB0"
+         "05'00''"},
         // The rounding is not wrapped again.
         {2 * kPi - 1e-9, 0x102, 2, 0, 0, false, false, "24h00m00s"},
         {3 * kPi / 2, 0x201, 0, 0, 0, false, false, "-90\xC2\xB0"},
@@ -58,7 +64,9 @@ TEST_F(Sexagesimal, FormatsTheCasesOfEveryFlag) {
         {-2.5 * kDegree, 0x1, 0, 1, 0, false, false, "-2.5\xC2\xB0"},
         {2.5 * kDegree, 0x11, 0, 1, 0, false, false, "+2.5\xC2\xB0"},
         {-2.5 * kDegree, 0x11, 0, 1, 0, false, false, "-2.5\xC2\xB0"},
-        {2.5 * kDegree, 0x21, 0, 1, 0, false, false, "2.5\xC2\xB0" "E"},
+        {2.5 * kDegree, 0x21, 0, 1, 0, false, false,
+         "2.5\xC2\xB0"
+         "E"},
         {-2.5 * kDegree, 0x21, 0, 1, 0, false, false, "2.5\xC2\xB0W"},
         {2.5 * kDegree, 0x41, 0, 1, 0, false, false, "2.5\xC2\xB0N"},
         {-2.5 * kDegree, 0x41, 0, 1, 0, false, false, "2.5\xC2\xB0S"},
@@ -70,11 +78,17 @@ TEST_F(Sexagesimal, FormatsTheCasesOfEveryFlag) {
         {0.26, 0x104, 0, 1, 0, true, false, "0.3rad"},
         // One sub-part: the zero minutes are written rather than nothing.
         {0.0, 0x1, 1, 0, 0, false, false, "0'"},
-        {90.5 * kDegree, 0x1, 1, 1, 0, false, false, "90\xC2\xB0" "30.0'"},
+        {90.5 * kDegree, 0x1, 1, 1, 0, false, false,
+         "90\xC2\xB0"
+         "30.0'"},
         // Digit budgets: the status bar (3) and the field-of-view fields (4).
         {5.3 * kArcSecond, 0x1, 2, 1, 3, false, true, "5''"},
-        {1 * kDegree + 2 * kArcMinute + 5 * kArcSecond, 0x1, 2, 1, 3, false, true, "1\xC2\xB0" "02'"},
-        {30 * kDegree, 0x1001, 2, 0, 4, false, true, "30\xC2\xB0" "00'"},
+        {1 * kDegree + 2 * kArcMinute + 5 * kArcSecond, 0x1, 2, 1, 3, false, true,
+         "1\xC2\xB0"
+         "02'"},
+        {30 * kDegree, 0x1001, 2, 0, 4, false, true,
+         "30\xC2\xB0"
+         "00'"},
         {123.7 * kDegree, 0x1, 0, 3, 2, false, true, "123\xC2\xB0"},
         // The bit 0x800 is not part of the range.
         {2.5 * kDegree, 0x801, 0, 1, 0, false, false, "2.5\xC2\xB0"},
@@ -86,8 +100,10 @@ TEST_F(Sexagesimal, FormatsTheCasesOfEveryFlag) {
         {1.0, 0x1101, 0, 0, 0, false, false, ""},
     };
     for (const FormatCase& c : cases) {
-        EXPECT_EQ(FormatSexagesimal(c.angle, c.flags, c.parts, c.decimals, c.max_digits, c.pad, c.trim), c.expected)
-            << std::hex << "flags 0x" << c.flags << std::dec << ", angle " << c.angle << ", parts " << c.parts;
+        EXPECT_EQ(FormatSexagesimal(c.angle, c.flags, c.parts, c.decimals, c.max_digits, c.pad, c.trim),
+                  c.expected)
+            << std::hex << "flags 0x" << c.flags << std::dec << ", angle " << c.angle << ", parts "
+            << c.parts;
     }
 }
 
@@ -102,7 +118,8 @@ void ExpectParses(const ParseCase& c) {
     if (std::isnan(c.expected)) {
         EXPECT_TRUE(std::isnan(angle)) << c.text << " with 0x" << std::hex << c.flags << " gave " << angle;
     } else {
-        EXPECT_NEAR(angle, c.expected, std::fabs(c.expected) * 1e-14) << c.text << " with 0x" << std::hex << c.flags;
+        EXPECT_NEAR(angle, c.expected, std::fabs(c.expected) * 1e-14)
+            << c.text << " with 0x" << std::hex << c.flags;
     }
 }
 
@@ -199,7 +216,9 @@ TEST_F(Sexagesimal, PartsReadTheirUnitOrTheDefault) {
 }
 
 TEST_F(Sexagesimal, ValidAngularSizes) {
-    EXPECT_TRUE(IsValidSexagesimal("1\xC2\xB0" "30'"));
+    EXPECT_TRUE(
+        IsValidSexagesimal("1\xC2\xB0"
+                           "30'"));
     EXPECT_TRUE(IsValidSexagesimal("0.5 rad"));
     EXPECT_FALSE(IsValidSexagesimal("abc"));
     EXPECT_FALSE(IsValidSexagesimal("400\xC2\xB0"));

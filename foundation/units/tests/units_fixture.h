@@ -57,7 +57,8 @@ class UnitsTest : public ::testing::Test {
 
     // Writes `pairs` as a signed translation file and loads it, as the language choice does.
     void LoadFixtureTranslation(const Utf8TranslationPairs& pairs) {
-        const std::string path = (folder_.Path() / ("fixture" + std::to_string(++files_) + ".trnmap")).string();
+        const std::string path =
+            (folder_.Path() / ("fixture" + std::to_string(++files_) + ".trnmap")).string();
         ASSERT_TRUE(WriteTranslationFile(path, "Fixture", pairs));
         ASSERT_TRUE(LoadTranslationFile(path, true));
         TranslationLoaded = true;
