@@ -244,8 +244,10 @@ std::string FormatDecimal(double value, int32_t min_decimals, int32_t min_digits
             }
         }
         const double place = Pow10(p);
-        // Clamped so that rounding noise can never produce a character outside 0-9.
-        const int digit = std::clamp(static_cast<int>(std::floor(x / place)), 0, 9);
+        // Clamped so that rounding noise (or a place below the smallest double, which gives
+        // NaN or infinity) can never produce a character outside 0-9.
+        const double quotient = std::floor(x / place);
+        const int digit = quotient >= 9.0 ? 9 : quotient >= 1.0 ? static_cast<int>(quotient) : 0;
         x -= digit * place;
         if (trim_zeros && p < 0 && digit == 0) {
             ++held_zeros;

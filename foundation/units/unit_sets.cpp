@@ -104,7 +104,8 @@ double UnitSet::FactorOf(std::string_view name) const {
     if (name.empty()) return 1.0;
     for (const UnitEntry& entry : entries_) {
         for (const std::string& candidate : entry.names) {
-            if (candidate == name) return entry.factor;
+            // A unit of factor 0 cannot convert: a later unit of the same name may.
+            if (candidate == name && entry.factor != 0.0) return entry.factor;
         }
     }
     return 0.0;

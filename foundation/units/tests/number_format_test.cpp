@@ -54,6 +54,7 @@ const DecimalCase kDecimalCases[] = {
     {123456.0, 0, 7, 3, 0, true, false, true, "123456", 6},
     {0.5, 2, 0, 0, 0, false, false, true, "0.50", 3},
     {1e20, 0, 7, 0, 0, true, false, true, "100000000000000000000", 21},
+    {0.5, 0, 400, 0, 0, true, false, true, "0.5", 2},  // more decimals than a double has
 };
 
 TEST_F(NumberFormat, FormatDecimalWritesEveryCaseOfTheTable) {

@@ -87,6 +87,8 @@ TEST_F(UnitSets, ParseTakesANumberAndOneKnownUnit) {
     EXPECT_EQ(set.FactorOf(" sec "), 1);
     EXPECT_EQ(set.FactorOf("h"), 3600);
     EXPECT_EQ(set.FactorOf("hours"), 0);
+    EXPECT_EQ(UnitSet("x|zero|0|x|2").FactorOf("x"), 2);
+    EXPECT_EQ(UnitSet("zero|0").FactorOf("zero"), 0);
 }
 
 TEST_F(UnitSets, ProgramSetsComeFromTheTranslation) {
