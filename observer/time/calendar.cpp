@@ -31,7 +31,8 @@ double DayNumber(int64_t y, int64_t m, int64_t d, bool gregorian) {
     }
     const auto offset = static_cast<int64_t>(static_cast<double>(m) * 30.6 - 91.4);
     if (gregorian) {
-        return static_cast<double>(d + offset + 365 * y + FloorDiv(y, 4) - FloorDiv(y, 100) + FloorDiv(y, 400)) +
+        return static_cast<double>(d + offset + 365 * y + FloorDiv(y, 4) - FloorDiv(y, 100) +
+                                   FloorDiv(y, 400)) +
                1721118.5;
     }
     return static_cast<double>(d + offset + 365 * y + FloorDiv(y, 4)) + 1721116.5;
@@ -46,7 +47,8 @@ void SetGregorianSwitchDate(int32_t year, int32_t month, int32_t day) {
 }
 
 double CalendarToJulianDay(const CalendarDateTime& date) {
-    const double day_start = DayNumber(date.year, date.month, date.day, IsGregorianDate(date.year, date.month, date.day));
+    const double day_start =
+        DayNumber(date.year, date.month, date.day, IsGregorianDate(date.year, date.month, date.day));
     return day_start +
            (date.hour + (date.minute + (date.second + date.millisecond * 0.001) / 60.0) / 60.0) / 24.0;
 }
@@ -103,7 +105,9 @@ void JulianDayToCalendar(CalendarDateTime& out, double julian_day) {
     out.millisecond = static_cast<uint16_t>(rest);
 }
 
-double JulianDayGregorian(int32_t year, int32_t month, int32_t day) { return DayNumber(year, month, day, true); }
+double JulianDayGregorian(int32_t year, int32_t month, int32_t day) {
+    return DayNumber(year, month, day, true);
+}
 
 bool IsLeapYear(int32_t year) {
     if (year % 4 != 0) return false;
@@ -112,8 +116,12 @@ bool IsLeapYear(int32_t year) {
 }
 
 int CompareDateTime(const CalendarDateTime& a, const CalendarDateTime& b) {
-    const int64_t pairs[][2] = {{a.year, b.year},     {a.month, b.month},   {a.day, b.day},
-                                {a.hour, b.hour},     {a.minute, b.minute}, {a.second, b.second},
+    const int64_t pairs[][2] = {{a.year, b.year},
+                                {a.month, b.month},
+                                {a.day, b.day},
+                                {a.hour, b.hour},
+                                {a.minute, b.minute},
+                                {a.second, b.second},
                                 {a.millisecond, b.millisecond}};
     for (const auto& p : pairs) {
         if (p[0] != p[1]) return Sign(p[0] - p[1]);
@@ -190,8 +198,8 @@ double JulianDayFromDate(int32_t year, int32_t month, double day) {
         const int64_t a = y / 100;
         b = 2 - a + a / 4;
     }
-    return std::trunc(365.25 * static_cast<double>(y + 4716)) + std::trunc(30.6001 * static_cast<double>(m + 1)) + day +
-           static_cast<double>(b) - 1524.5;
+    return std::trunc(365.25 * static_cast<double>(y + 4716)) +
+           std::trunc(30.6001 * static_cast<double>(m + 1)) + day + static_cast<double>(b) - 1524.5;
 }
 
 }  // namespace observer

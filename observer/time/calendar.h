@@ -14,12 +14,12 @@ namespace observer {
 // of the system time record. Nothing validates the fields.
 struct CalendarDateTime {
     int32_t year = 0;
-    uint16_t month = 0;     // 1 to 12
-    uint16_t weekday = 0;   // 0 Sunday to 6 Saturday; an output, never an input
-    uint16_t day = 0;       // 1 to 31
+    uint16_t month = 0;    // 1 to 12
+    uint16_t weekday = 0;  // 0 Sunday to 6 Saturday; an output, never an input
+    uint16_t day = 0;      // 1 to 31
     uint16_t hour = 0;
     uint16_t minute = 0;
-    uint16_t second = 0;    // 60 during an inserted leap second
+    uint16_t second = 0;  // 60 during an inserted leap second
     uint16_t millisecond = 0;
     uint16_t reserved = 0;  // always 0: records are compared byte by byte
 };

@@ -77,7 +77,9 @@ std::vector<UtcRecord> BuiltInUtcTable() {
     return table;
 }
 
-std::vector<DeltaTEntry> BuiltInDeltaTTable() { return {std::begin(kBuiltInDeltaT), std::end(kBuiltInDeltaT)}; }
+std::vector<DeltaTEntry> BuiltInDeltaTTable() {
+    return {std::begin(kBuiltInDeltaT), std::end(kBuiltInDeltaT)};
+}
 
 void LoadUtcTable(const std::string& name) {
     const foundation::FileHandle file = OpenTimeFile(name);
@@ -89,9 +91,9 @@ void LoadUtcTable(const std::string& name) {
         UtcRecord record;
         // A line whose year is not a number (empty, a comment, the line of zeros) ends the data.
         if (fields.empty() || !ParseNumber(fields[0], record.year) || record.year == 0) break;
-        if (fields.size() < 6 || !ParseNumber(fields[1], record.month) || !ParseNumber(fields[2], record.day) ||
-            !ParseNumber(fields[3], record.taiMinusUtc) || !ParseNumber(fields[4], record.referenceMjd) ||
-            !ParseNumber(fields[5], record.rate)) {
+        if (fields.size() < 6 || !ParseNumber(fields[1], record.month) ||
+            !ParseNumber(fields[2], record.day) || !ParseNumber(fields[3], record.taiMinusUtc) ||
+            !ParseNumber(fields[4], record.referenceMjd) || !ParseNumber(fields[5], record.rate)) {
             continue;
         }
         table.push_back(record);

@@ -23,7 +23,8 @@ bool IsEnd(const UtcRecord& record) { return record.year == 0; }
 // The record that applies to `date`: the last one not after it. `date` is not before the first.
 size_t ApplyingRecord(const CalendarDateTime& date) {
     size_t applies = 0;
-    for (size_t i = 1; i < UtcTable.size() && !IsEnd(UtcTable[i]) && !IsBefore(date, UtcTable[i]); ++i) applies = i;
+    for (size_t i = 1; i < UtcTable.size() && !IsEnd(UtcTable[i]) && !IsBefore(date, UtcTable[i]); ++i)
+        applies = i;
     return applies;
 }
 
@@ -33,7 +34,9 @@ double UtcOfTerrestrial(double tt, const UtcRecord& r) {
            (r.rate / 86400.0 + 1.0);
 }
 
-bool BeforeTable(const CalendarDateTime& date) { return UtcTable.empty() || IsEnd(UtcTable[0]) || IsBefore(date, UtcTable[0]); }
+bool BeforeTable(const CalendarDateTime& date) {
+    return UtcTable.empty() || IsEnd(UtcTable[0]) || IsBefore(date, UtcTable[0]);
+}
 
 }  // namespace
 
@@ -51,7 +54,8 @@ void UtcToTerrestrialTime(CalendarDateTime& out, const CalendarDateTime& utc) {
         tt = jd + DeltaTSeconds(DecimalYearOfJulianDay(jd)) / 86400.0;
     } else {
         const UtcRecord& p = UtcTable[ApplyingRecord(utc)];
-        tt = jd + kTtMinusTai + p.taiMinusUtc / 86400.0 + ((jd - kMjdOffset) - p.referenceMjd) * p.rate / 86400.0;
+        tt = jd + kTtMinusTai + p.taiMinusUtc / 86400.0 +
+             ((jd - kMjdOffset) - p.referenceMjd) * p.rate / 86400.0;
     }
     JulianDayToCalendar(out, tt);
 }

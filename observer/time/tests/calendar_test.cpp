@@ -113,7 +113,8 @@ TEST_F(Calendar, FixedReformConversion) {
 
 TEST_F(Calendar, OutOfRangeTimesCountOn) {
     EXPECT_EQ(CalendarToJulianDay(Date(2000, 1, 1, 25)), CalendarToJulianDay(Date(2000, 1, 2, 1)));
-    EXPECT_DOUBLE_EQ(CalendarToJulianDay(Date(2000, 1, 1, 0, 90)), CalendarToJulianDay(Date(2000, 1, 1, 1, 30)));
+    EXPECT_DOUBLE_EQ(CalendarToJulianDay(Date(2000, 1, 1, 0, 90)),
+                     CalendarToJulianDay(Date(2000, 1, 1, 1, 30)));
     CalendarDateTime out;
     JulianDayToCalendar(out, CalendarToJulianDay(Date(1999, 12, 31, 23, 59, 61)));
     EXPECT_EQ(Text(out), "2000-01-01 00:00:01.000");
@@ -124,7 +125,8 @@ TEST_F(Calendar, OutOfRangeTimesCountOn) {
 TEST_F(Calendar, RoundTripsEveryDay) {
     std::mt19937 random(20261214);
     std::uniform_int_distribution<int> ms_of_day(0, 86400 * 1000 - 1);
-    const int32_t years[] = {-4713, -1001, -1, 0, 1, 4, 1000, 1582, 1583, 1700, 1900, 2000, 2024, 9999, 30000, 100000};
+    const int32_t years[] = {-4713, -1001, -1,   0,    1,    4,    1000,  1582,
+                             1583,  1700,  1900, 2000, 2024, 9999, 30000, 100000};
     for (const int32_t flags : {0, 1}) {
         CalendarFlags = flags;
         for (const int32_t year : years) {
@@ -160,11 +162,13 @@ TEST_F(Calendar, ReformMonthHasNoMissingOrDoubleDays) {
 TEST_F(Calendar, AgreesWithErfaInTheProlepticGregorianCalendar) {
     CalendarFlags = 1;
     std::mt19937 random(4700);
-    std::uniform_int_distribution<int> years(-4700, 3000), months(1, 12), days(1, 28), ms(0, 86400 * 1000 - 1);
+    std::uniform_int_distribution<int> years(-4700, 3000), months(1, 12), days(1, 28),
+        ms(0, 86400 * 1000 - 1);
     for (int i = 0; i < 20000; ++i) {
         const int32_t year = years(random);
         const int month = months(random), day = days(random), m = ms(random);
-        const CalendarDateTime date = Date(year, month, day, m / 3600000, m / 60000 % 60, m / 1000 % 60, m % 1000);
+        const CalendarDateTime date =
+            Date(year, month, day, m / 3600000, m / 60000 % 60, m / 1000 % 60, m % 1000);
         double mjd0 = 0.0, mjd = 0.0;
         ASSERT_EQ(eraCal2jd(year, month, day, &mjd0, &mjd), 0);
         const double fraction = m / 86400000.0;

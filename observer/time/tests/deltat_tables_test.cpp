@@ -96,8 +96,10 @@ TEST_F(TimeTables, OverLongLinesStayWhole) {
 TEST_F(TimeTables, FilesWithoutRecordsKeepThePreviousTables) {
     const auto utc = UtcTable;
     const auto deltat = DeltaTTable;
-    const std::pair<const char*, const char*> empty_files[] = {
-        {"", ""}, {"# nothing\n", "Year Seconds\n# nothing\n"}, {"0 0 0 0 0 0\n", "2000\n"}, {"1972 1 1\n", "\n\n"}};
+    const std::pair<const char*, const char*> empty_files[] = {{"", ""},
+                                                               {"# nothing\n", "Year Seconds\n# nothing\n"},
+                                                               {"0 0 0 0 0 0\n", "2000\n"},
+                                                               {"1972 1 1\n", "\n\n"}};
     for (const auto& [utc_file, deltat_file] : empty_files) {
         const std::string empty = std::string(utc_file) + "|" + deltat_file;
         Put("utc.dat", utc_file);
@@ -118,7 +120,7 @@ TEST_F(TimeTables, DeltaTFileCountsOnlyNumberLines) {
         "# from somewhere\n"
         "\n"
         "0 10600\n"
-        "0.5\n"                // no seconds: skipped
+        "0.5\n"  // no seconds: skipped
         "1900.5 -2.5 extra\r\n"
         "2000 63.8285\n"
         "2001.4167 64.2094");  // no line end
@@ -195,12 +197,20 @@ TEST_F(TimeTables, BuiltInDeltaTRows) {
     const auto& t = DeltaTTable;
     ASSERT_EQ(t.size(), 732u);
     for (size_t i = 1; i < t.size(); ++i) ASSERT_LT(t[i - 1].year, t[i].year) << i;
-    const std::pair<float, float> named[] = {{-500.0f, 16800.0f}, {-450.0f, 16000.0f}, {0.0f, 10600.0f},
-                                             {1550.0f, 140.0f},   {1600.0f, 98.0f},    {1610.0f, 88.0f},
-                                             {1640.0f, 62.0f},    {1641.0f, 60.0f},    {1972.0f, 42.2272f},
-                                             {2000.0f, 63.8285f}, {static_cast<float>(24017 / 12.0L), 64.2094f}};
+    const std::pair<float, float> named[] = {{-500.0f, 16800.0f},
+                                             {-450.0f, 16000.0f},
+                                             {0.0f, 10600.0f},
+                                             {1550.0f, 140.0f},
+                                             {1600.0f, 98.0f},
+                                             {1610.0f, 88.0f},
+                                             {1640.0f, 62.0f},
+                                             {1641.0f, 60.0f},
+                                             {1972.0f, 42.2272f},
+                                             {2000.0f, 63.8285f},
+                                             {static_cast<float>(24017 / 12.0L), 64.2094f}};
     for (const auto& [year, seconds] : named) {
-        const auto it = std::find_if(t.begin(), t.end(), [&](const DeltaTEntry& e) { return e.year == year; });
+        const auto it =
+            std::find_if(t.begin(), t.end(), [&](const DeltaTEntry& e) { return e.year == year; });
         ASSERT_NE(it, t.end()) << year;
         EXPECT_EQ(it->seconds, seconds) << year;
     }
@@ -210,7 +220,8 @@ TEST_F(TimeTables, BuiltInDeltaTRows) {
     for (int y = -500; y <= 1600; y += 50) ASSERT_EQ(t[i++].year, float(y));
     for (int y = 1610; y <= 1640; y += 10) ASSERT_EQ(t[i++].year, float(y));
     for (int y = 1641; y <= 1971; ++y) ASSERT_EQ(t[i++].year, float(y));
-    for (int k = 1972 * 12; k <= 2001 * 12 + 5; ++k) ASSERT_EQ(t[i++].year, static_cast<float>(k / 12.0L)) << k;
+    for (int k = 1972 * 12; k <= 2001 * 12 + 5; ++k)
+        ASSERT_EQ(t[i++].year, static_cast<float>(k / 12.0L)) << k;
     EXPECT_EQ(i, t.size());
 }
 
@@ -231,7 +242,8 @@ TEST_F(TimeTables, LookupOrderDoesNotChangeTheResult) {
     std::sort(at_random.begin(), at_random.end());
     ASSERT_EQ(in_order.size(), at_random.size());
     for (size_t i = 0; i < in_order.size(); ++i) {
-        ASSERT_EQ(std::memcmp(&in_order[i].second, &at_random[i].second, sizeof(double)), 0) << in_order[i].first;
+        ASSERT_EQ(std::memcmp(&in_order[i].second, &at_random[i].second, sizeof(double)), 0)
+            << in_order[i].first;
     }
 }
 

@@ -54,7 +54,8 @@ TEST_F(TimeScales, RateRecordsBeforeLeapSeconds) {
 }
 
 TEST_F(TimeScales, BeforeTheTableAndWithUt1DeltaTLinksTheScales) {
-    const CalendarDateTime dates[] = {Date(1950, 1, 1), Date(1500, 6, 1, 12), Date(-300, 3, 1, 6, 30), Date(2020, 1, 1)};
+    const CalendarDateTime dates[] = {Date(1950, 1, 1), Date(1500, 6, 1, 12), Date(-300, 3, 1, 6, 30),
+                                      Date(2020, 1, 1)};
     for (const int32_t ut1 : {0, 1}) {
         UseUt1 = ut1;
         for (const CalendarDateTime& utc : dates) {
@@ -99,7 +100,8 @@ TEST_F(TimeScales, BuiltInUtcTableIsThePublishedHistory) {
     }
     for (const CalendarDateTime& utc : instants) {
         double dat = 0.0;
-        const double fraction = (utc.hour * 3600.0 + utc.minute * 60.0 + utc.second + utc.millisecond * 0.001) / 86400.0;
+        const double fraction =
+            (utc.hour * 3600.0 + utc.minute * 60.0 + utc.second + utc.millisecond * 0.001) / 86400.0;
         ASSERT_EQ(eraDat(utc.year, utc.month, utc.day, fraction, &dat), 0) << Text(utc);
         EXPECT_NEAR(TaiMinusUtcSeconds(utc), dat, 1e-6) << Text(utc);
     }
@@ -123,7 +125,8 @@ TEST_F(TimeScales, WholeSecondRecordsAreTheLeapSecondList) {
     for (const UtcRecord& r : UtcTable) {
         if (r.year < 1972) continue;
         EXPECT_EQ(r.rate, 0.0);
-        built_in.emplace_back(JulianDayGregorian(r.year, r.month, r.day) - 2400000.5, static_cast<int>(r.taiMinusUtc));
+        built_in.emplace_back(JulianDayGregorian(r.year, r.month, r.day) - 2400000.5,
+                              static_cast<int>(r.taiMinusUtc));
     }
     EXPECT_EQ(built_in, expected);
 }
