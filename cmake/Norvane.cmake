@@ -239,3 +239,12 @@ function(norvane_build_tree)
     endif()
   endforeach()
 endfunction()
+
+# Links ERFA (liberfa-dev) into a test program, where it is the reference the tests compare
+# against; no library of the program links it.
+function(norvane_link_erfa target)
+  find_library(ERFA_LIBRARY erfa REQUIRED)
+  find_path(ERFA_INCLUDE_DIR erfa.h REQUIRED)
+  target_include_directories(${target} SYSTEM PRIVATE ${ERFA_INCLUDE_DIR})
+  target_link_libraries(${target} PRIVATE ${ERFA_LIBRARY})
+endfunction()
