@@ -1,0 +1,210 @@
+#include "observer/projection/pointing.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "foundation/files/data_files.h"
+#include "observer/projection/view_frame.h"
+#include "observer/sky/body_access.h"
+#include "observer/sky/refraction.h"
+#include "observer/time/time_state.h"
+
+namespace observer {
+
+int32_t CentringMode;
+Object LockedObject;
+int32_t SearchFileMissing;
+int32_t RedrawPending;
+CatalogueAccess* RegisteredCatalogues = nullptr;
+
+void SetPointingStartValues() {
+    CentringMode = 2;
+    LockedObject = Object();
+    SearchFileMissing = 0;
+    RedrawPending = 0;
+}
+
+CatalogueAccess* SetCatalogueAccess(CatalogueAccess* catalogues) {
+    CatalogueAccess* previous = RegisteredCatalogues;
+    RegisteredCatalogues = catalogues;
+    return previous;
+}
+
+namespace {
+
+// Steps 1 to 3 of every aiming: forward := f, up := forward x old right, right := up x forward.
+void TurnViewTo(Vector3d f) {
+    // The observer at the object's own position gives no direction: the view stays as it is.
+    if (!f.Normalize()) return;
+    ViewStateRecord& view = ViewState;
+    Vector3d up = Cross(f, view.right);
+    if (!up.Normalize()) {
+        // Aiming along the old right axis: keep the old up instead.
+        Vector3d right = Cross(view.up, f);
+        if (!right.Normalize()) return;
+        up = Cross(f, right);
+    }
+    view.forward = f;
+    view.up = up;
+    view.right = Cross(up, f);
+}
+
+template <typename T>
+T ReadField(const std::byte* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+Vector3f FloatTriple(const std::byte* p) {
+    return {ReadField<float>(p), ReadField<float>(p + 4), ReadField<float>(p + 8)};
+}
+
+// The fixed part's position of a star or deep-sky record, after the int32 flag word.
+Vector3f FixedPosition(const std::byte* record) { return FloatTriple(record + 4); }
+
+Object MakeObject(const std::byte* record, uint8_t kind, int32_t sector, int32_t offset) {
+    const size_t size = RegisteredCatalogues ? RegisteredCatalogues->RecordSize(record, kind) : 0;
+    return Object(std::span<const std::byte>(record, size), kind, sector, offset);
+}
+
+const std::byte* CentreViewOnCatalogueAt(int32_t sector, int32_t offset, bool deepSky) {
+    CatalogueAccess* catalogues = RegisteredCatalogues;
+    if (catalogues == nullptr || sector < 0 || sector >= kSectorCount || offset < 0) return nullptr;
+    const int32_t magnitude =
+        deepSky ? catalogues->DeepSkyLimitingMagnitude() : catalogues->StarLimitingMagnitude();
+    int32_t level = magnitude / 100;
+    level = level < 1 ? 1 : (level > 19 ? 19 : level);
+    SectorData data = deepSky ? catalogues->DeepSkySector(sector) : catalogues->StarSector(sector);
+    if (data.levelEnds == nullptr || offset >= data.levelEnds[19]) return nullptr;
+    while (data.levelEnds[level] <= offset) ++level;
+    if (deepSky)
+        catalogues->EnsureSectorLoaded(sector, 0, level);
+    else
+        catalogues->EnsureSectorLoaded(sector, level, 0);
+    data = deepSky ? catalogues->DeepSkySector(sector) : catalogues->StarSector(sector);
+    if (data.data == nullptr || data.size <= offset) return nullptr;
+    const std::byte* record = data.data + offset;
+    if (deepSky)
+        CentreViewOnDeepSky(record, sector, offset);
+    else
+        CentreViewOnStar(record, sector, offset);
+    return record;
+}
+
+const std::byte* CentreViewOnIndexed(const std::string& path, int64_t n, bool deepSky) {
+    foundation::FileHandle file = foundation::OpenDataFile(path, "rb");
+    if (!file) {
+        SearchFileMissing = 1;
+        return nullptr;
+    }
+    if (n < 0 || std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
+    const long size = std::ftell(file.get());
+    // Only a whole record is read: a partial last record counts as missing.
+    if (size < 0 || 6 * n + 6 > size) return nullptr;
+    unsigned char bytes[6];
+    if (std::fseek(file.get(), static_cast<long>(6 * n), SEEK_SET) != 0 ||
+        std::fread(bytes, 1, 6, file.get()) != 6)
+        return nullptr;
+    file.reset();
+    const int32_t sector = bytes[0] | (bytes[1] << 8);
+    const uint32_t offset = uint32_t(bytes[2]) | (uint32_t(bytes[3]) << 8) | (uint32_t(bytes[4]) << 16) |
+                            (uint32_t(bytes[5]) << 24);
+    if (offset > 0x7FFFFFFFu) return nullptr;
+    return CentreViewOnCatalogueAt(sector, static_cast<int32_t>(offset), deepSky);
+}
+
+}  // namespace
+
+void AimViewAt(const Vector3d& f, const Object& object) {
+    TurnViewTo(f);
+    if (CentringMode == 3) LockedObject = object;
+    RedrawPending = 1;
+}
+
+void PointViewAt(double lon, double lat, const Matrix3& frame) {
+    TurnViewTo(Vector3dFromSpherical(1.0, lon, lat) * frame);
+    if (CentringMode == 3) {
+        LockedObject = Object();
+        CentringMode = 0;
+    }
+    RedrawPending = 1;
+}
+
+void PointViewAtHorizontal(double azimuth, double altitude) {
+    if (RefractionOn) altitude = ApparentToTrueAltitude(altitude);
+    PointViewAt(azimuth, altitude, HorizontalFrameMatrix);
+}
+
+void PointViewAtEquatorial(double ra, double dec) { PointViewAt(ra, dec, EquatorOfDateMatrix); }
+
+bool CentreViewOnBodyIndex(int32_t body) {
+    const BodyTableAccess* table = RegisteredBodyTable;
+    if (table == nullptr || body < 0 || body >= kBodyCount) return false;
+    // A moon drawn only with its planet: the planet is centred and recorded.
+    for (int32_t guard = 0; guard < kBodyCount && !table->ShownOnItsOwn(body) && table->CentreBody(body) != 0;
+         ++guard)
+        body = table->CentreBody(body);
+    Vector3f f = ToVector3f(table->Position(body) - ViewState.observer);
+    f.NormalizeInPlace();
+    ApplyAberrationToUnitF(f);
+    const std::byte* index = reinterpret_cast<const std::byte*>(&body);
+    AimViewAt(Vector3d(f), Object(std::span<const std::byte>(index, sizeof body), kBodyObject, -1, -1));
+    return true;
+}
+
+Vector3d StarDirection(const std::byte* star) {
+    const int32_t flags = ReadField<int32_t>(star);
+    CatalogueAccess* catalogues = RegisteredCatalogues;
+    Vector3d position = Vector3d(FixedPosition(star));
+    if ((flags & 0x800) && catalogues) {
+        const std::byte* p = catalogues->ObjectExtField(star, 11);
+        position = {ReadField<double>(p), ReadField<double>(p + 8), ReadField<double>(p + 16)};
+    }
+    position -= ViewState.observer;
+    if ((flags & 0x1) && catalogues)
+        position += Vector3d(FloatTriple(catalogues->ObjectExtField(star, 0))) * DaysSinceJ2000;
+    if ((flags & 0x1000000) && catalogues) {
+        const std::byte* p = catalogues->ObjectExtField(star, 24);
+        const Vector3d u = FloatTriple(p), v = FloatTriple(p + 12);
+        const double periastron = ReadField<double>(p + 24), period = ReadField<double>(p + 32);
+        const double a = ReadField<float>(p + 40), e = ReadField<float>(p + 44);
+        const double m = 2.0 * std::numbers::pi * (CurrentJd - periastron) / period;
+        const double ecc = catalogues->EccentricAnomaly(m, e);
+        position += a * (std::cos(ecc) - e) * u + a * std::sqrt((1.0 + e) * (1.0 - e)) * std::sin(ecc) * v;
+    }
+    position.Normalize();
+    ApplyAberrationToUnit(position);
+    return position;
+}
+
+void CentreViewOnStar(const std::byte* star, int32_t sector, int32_t offset) {
+    AimViewAt(StarDirection(star), MakeObject(star, kStarObject, sector, offset));
+}
+
+void CentreViewOnDeepSky(const std::byte* object, int32_t sector, int32_t offset) {
+    Vector3f f = FixedPosition(object) - ToVector3f(ViewState.observer);
+    f.NormalizeInPlace();
+    ApplyAberrationToUnitF(f);
+    AimViewAt(Vector3d(f), MakeObject(object, kDeepSkyObject, sector, offset));
+}
+
+const std::byte* CentreViewOnStarAt(int32_t sector, int32_t offset) {
+    return CentreViewOnCatalogueAt(sector, offset, false);
+}
+
+const std::byte* CentreViewOnDeepSkyAt(int32_t sector, int32_t offset) {
+    return CentreViewOnCatalogueAt(sector, offset, true);
+}
+
+const std::byte* CentreViewOnIndexedStar(const std::string& path, int64_t n) {
+    return CentreViewOnIndexed(path, n, false);
+}
+
+const std::byte* CentreViewOnDeepSkyIndex(const std::string& path, int64_t n) {
+    return CentreViewOnIndexed(path, n, true);
+}
+
+}  // namespace observer

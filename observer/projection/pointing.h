@@ -1,0 +1,100 @@
+#pragma once
+// Pointing the view (ViewState's axes) at a frame position or an object, keeping the roll by
+// reusing the old right axis. In centring mode 3 the object aimed at is recorded in
+// LockedObject, which the frame update follows. The records of the catalogues and the body
+// table belong to higher libraries and are read through the accessors below.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/geometry/matrix.h"
+#include "foundation/geometry/vector.h"
+#include "observer/projection/object_ref.h"
+
+namespace observer {
+
+// 0 view fixed in J2000, 1 in the equator of date, 2 in the horizontal frame, 3 following
+// LockedObject.
+extern int32_t CentringMode;
+// The object the view follows in mode 3; empty when none.
+extern Object LockedObject;
+// Set to 1 when an index file cannot be opened; the search dialog reads and clears it.
+extern int32_t SearchFileMissing;
+// Set to have the chart recomputed and redrawn at the next paint. The application shell owns
+// it; it lives here because the pointing code, in a lower library, requests redraws.
+extern int32_t RedrawPending;
+
+// Start values: mode 2, nothing locked, no missing file, no redraw pending.
+void SetPointingStartValues();
+
+// Aims at (lon, lat) (radians) of the frame whose column product takes J2000 into it. Ends the
+// following of an object: in mode 3 LockedObject is emptied and the mode becomes 0.
+void PointViewAt(double lon, double lat, const Matrix3& frame);
+// Azimuth and apparent altitude (radians) in HorizontalFrameMatrix; with RefractionOn the
+// true altitude below it is aimed at.
+void PointViewAtHorizontal(double azimuth, double altitude);
+// Right ascension and declination of date (radians), in EquatorOfDateMatrix.
+void PointViewAtEquatorial(double ra, double dec);
+
+// Makes the unit direction f the forward axis (a zero vector keeps the axes), rebuilds up and
+// right from the old right axis, records `object` in mode 3 and requests a redraw.
+void AimViewAt(const Vector3d& f, const Object& object);
+
+// --- Bodies ---
+
+// Centres the body, or its first ancestor shown on its own (a moon drawn only with its planet
+// gives the planet), through the registered body table. The recorded Object carries the body
+// index as its record (kind 2). False when no body table is registered or the index is out of
+// range.
+bool CentreViewOnBodyIndex(int32_t body);
+
+// --- Stars and deep-sky objects ---
+
+// One sector of the sector table as the catalogues hold it.
+struct SectorData {
+    const std::byte* data = nullptr;  // loaded block, or null
+    int64_t size = 0;                 // its size in bytes
+    const int32_t* levelEnds = nullptr;  // 20 cumulative end offsets by depth level
+};
+
+// What the centring code reads of the catalogues.
+class CatalogueAccess {
+  public:
+    virtual ~CatalogueAccess() = default;
+    virtual SectorData StarSector(int32_t sector) const = 0;
+    virtual SectorData DeepSkySector(int32_t sector) const = 0;
+    virtual void EnsureSectorLoaded(int32_t sector, int32_t starLevel, int32_t deepSkyLevel) = 0;
+    // Limiting magnitudes x 100.
+    virtual int32_t StarLimitingMagnitude() const = 0;
+    virtual int32_t DeepSkyLimitingMagnitude() const = 0;
+    // Where optional field n of a star record lies (the caller tests its flag bit).
+    virtual const std::byte* ObjectExtField(const std::byte* star, int32_t n) const = 0;
+    // Bytes of a record, for the copy in an Object.
+    virtual size_t RecordSize(const std::byte* record, uint8_t kind) const = 0;
+    // Eccentric anomaly (radians) of mean anomaly m for eccentricity e.
+    virtual double EccentricAnomaly(double m, double e) const = 0;
+};
+extern CatalogueAccess* RegisteredCatalogues;
+CatalogueAccess* SetCatalogueAccess(CatalogueAccess* catalogues);
+
+inline constexpr int32_t kSectorCount = 6820;
+
+// Centres a star record (sector and offset -1 when the caller has none).
+void CentreViewOnStar(const std::byte* star, int32_t sector, int32_t offset);
+void CentreViewOnDeepSky(const std::byte* object, int32_t sector, int32_t offset);
+// Loads the sector as deep as the offset needs and centres the record there; null (view
+// unchanged) for a sector of 6820 or above, a negative offset or one beyond the data.
+const std::byte* CentreViewOnStarAt(int32_t sector, int32_t offset);
+const std::byte* CentreViewOnDeepSkyAt(int32_t sector, int32_t offset);
+// Record n of an index file (6-byte records: uint16 sector, uint32 offset, little-endian),
+// then ...At. Null for a missing file (SearchFileMissing := 1), a record beyond the end or a
+// partial last record.
+const std::byte* CentreViewOnIndexedStar(const std::string& path, int64_t n);
+const std::byte* CentreViewOnDeepSkyIndex(const std::string& path, int64_t n);
+
+// Direction (unit, aberrated) of a star record as the centring uses it; exposed for the frame
+// update that follows a locked star.
+Vector3d StarDirection(const std::byte* star);
+
+}  // namespace observer
