@@ -6,6 +6,7 @@
 #include "foundation/common/strtoken.h"
 #include "foundation/geometry/vector.h"
 #include "foundation/units/number_format.h"
+#include "observer/sky/refraction.h"
 
 namespace observer {
 
@@ -134,6 +135,13 @@ int32_t FormatDirectionLatitude(std::span<char> buffer, const Vector3d& directio
     const double latitude =
         std::atan2(direction.y, std::sqrt(direction.x * direction.x + direction.z * direction.z));
     return FormatAngle(buffer, latitude, style, flags);
+}
+
+int32_t FormatRefractedAltitude(std::span<char> buffer, const Vector3d& direction, int32_t style,
+                                uint8_t flags) {
+    const double altitude =
+        std::atan2(direction.y, std::sqrt(direction.x * direction.x + direction.z * direction.z));
+    return FormatAngle(buffer, TrueToApparentAltitude(altitude), style, flags);
 }
 
 }  // namespace observer

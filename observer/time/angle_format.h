@@ -39,5 +39,9 @@ int32_t FormatDirectionLongitude(std::span<char> buffer, const Vector3d& directi
                                  uint8_t flags);
 int32_t FormatDirectionLatitude(std::span<char> buffer, const Vector3d& direction, int32_t style,
                                 uint8_t flags);
+// FormatAngle of the apparent altitude (TrueToApparentAltitude) of the direction's latitude,
+// taken as a true altitude.
+int32_t FormatRefractedAltitude(std::span<char> buffer, const Vector3d& direction, int32_t style,
+                                uint8_t flags);
 
 }  // namespace observer
