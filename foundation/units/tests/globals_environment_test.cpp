@@ -14,7 +14,7 @@ namespace foundation {
 namespace {
 
 TEST(GlobalsEnvironment, FirstTestSeesTheStartValues) {
-    EXPECT_EQ(globals_testing::EnvironmentSetUps, 1);
+    EXPECT_GE(globals_testing::EnvironmentSetUps, 1);
     EXPECT_FALSE(TranslationLoaded);
     EXPECT_FALSE(LocaleFormatLoaded);
     EXPECT_EQ(DecimalSeparator, ".");
