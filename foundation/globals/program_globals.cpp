@@ -10,6 +10,12 @@
 #include "foundation/text/surface_features.h"
 #include "foundation/text/translation.h"
 #include "foundation/units/locale_texts.h"
+#include "observer/location/site_values.h"
+#include "observer/projection/pointing.h"
+#include "observer/projection/polygon_clip.h"
+#include "observer/projection/projection.h"
+#include "observer/projection/view_frame.h"
+#include "observer/sky/refraction.h"
 
 namespace foundation {
 
@@ -28,7 +34,13 @@ void InitProgramGlobals() {
     //    ChartPalette, NightPalette (256 colours each); AnimationStepText,
     //    AnimationIntervalText "1 s"; PendingJulianDay 0.0; GalaxyTexture,
     //    PlanetaryNebulaTexture, NebulaTexture (empty quads); SunSpotBands (20 keys -1.0 + 0.1 i);
-    //    EquatorOfDateMatrix, HorizontalFrameMatrix (zero); the time state (0.0).
+    //    the time state (0.0).
+    //    Observer geometry: ViewState zeroed, EquatorOfDateMatrix and HorizontalFrameMatrix zero,
+    //    AberrationVector zero; ProjectionState (kind 2, automatic choice on, the rest 0);
+    //    RefractionOn 1, refraction tables not built.
+    observer::SetViewFrameStartValues();
+    observer::SetProjectionStartValues();
+    observer::SetRefractionStartValues();
 
     // 3. Callout style and presentation globals: CalloutStyle and CurrentCalloutFont (Times New
     //    Roman, height 26, width 10, weight 700), CalloutPictureInfo (44 bytes), the movie
@@ -52,7 +64,9 @@ void InitProgramGlobals() {
     // 10. Catalogue objects: CatalogueTable (deep-sky slots 14-30 first, then star slots 0-11;
     //     12, 13 and 31 null).
 
-    // 11. LockedObject (empty Object); the settings-table extension is a constant table.
+    // 11. LockedObject (empty Object), CentringMode 2, SearchFileMissing 0, RedrawPending 0, no
+    //     body table or catalogues registered; the settings-table extension is a constant table.
+    observer::SetPointingStartValues();
 
     // 12. Sector tables: SectorTable (6,820 records), SectorVisibility (6,821 int32), the name
     //     maps, the load list and the work arrays (empty).
@@ -63,12 +77,14 @@ void InitProgramGlobals() {
     //     HorizonProfile (1,024 points); the text-mask cache (maps empty).
 
     // 15. Polygon clipping buffers (4,096 vertices, pointers, bytes, five int32 lists, the
-    //     229,376-byte filler block).
+    //     229,376-byte filler block); no raster or canvas target, vector output off.
+    observer::SetClippingStartValues();
 
     // 16. Status-bar fields: the fourteen StatusFields, gadget maps empty.
 
     // 17. CurrentLocation (empty name, 0.0, 0.0, 0.0), CurrentLocationName "", LocationList
-    //     (empty).
+    //     (empty). Site values: HomeBody 3, ObserverMode 0, AirTemperature 10, SitePressure 1013.
+    observer::SetSiteStartValues();
 
     // 18. Minor-body lists (empty).
 

@@ -24,6 +24,8 @@ void SetPointingStartValues() {
     LockedObject = Object();
     SearchFileMissing = 0;
     RedrawPending = 0;
+    RegisteredCatalogues = nullptr;
+    SetBodyTableAccess(nullptr);
 }
 
 CatalogueAccess* SetCatalogueAccess(CatalogueAccess* catalogues) {

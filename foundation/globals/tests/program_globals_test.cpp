@@ -24,6 +24,12 @@
 #include "foundation/units/cache_budgets.h"
 #include "foundation/units/locale_texts.h"
 #include "foundation/units/unit_sets.h"
+#include "observer/location/site_values.h"
+#include "observer/projection/pointing.h"
+#include "observer/projection/polygon_clip.h"
+#include "observer/projection/projection.h"
+#include "observer/projection/view_frame.h"
+#include "observer/sky/refraction.h"
 #include "platform/testing/temp_folder.h"
 
 namespace foundation {
@@ -34,6 +40,12 @@ namespace fs = std::filesystem;
 bool IsIdentity(const Matrix3& m) {
     return std::equal(std::begin(m.m), std::end(m.m), std::begin(IdentityMatrix.m));
 }
+
+bool IsZero(const Matrix3& m) {
+    return std::all_of(std::begin(m.m), std::end(m.m), [](double v) { return v == 0.0; });
+}
+
+bool IsZero(const Vector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }
 
 bool AllZero(const std::array<double, 361>& table) {
     return std::all_of(table.begin(), table.end(), [](double v) { return v == 0.0; });
@@ -98,6 +110,38 @@ const StartValue kStartValues[] = {
          return std::all_of(CustomColours.begin(), CustomColours.end(),
                             [](uint32_t c) { return c == 0x00FFFFFFu; });
      }},
+    // Observer geometry, pointing, clipping and site values.
+    {"ViewState zeroed",
+     [] {
+         const auto& v = observer::ViewState;
+         return IsZero(v.observer) && IsZero(v.right) && IsZero(v.up) && IsZero(v.forward);
+     }},
+    {"EquatorOfDateMatrix zero", [] { return IsZero(observer::EquatorOfDateMatrix); }},
+    {"HorizontalFrameMatrix zero", [] { return IsZero(observer::HorizontalFrameMatrix); }},
+    {"AberrationVector zero", [] { return IsZero(observer::AberrationVector); }},
+    {"ProjectionKind 2", [] { return observer::ProjectionKind == 2; }},
+    {"AutoProjection 1", [] { return observer::AutoProjection == 1; }},
+    {"FieldExtent 0", [] { return observer::FieldExtent == 0.0; }},
+    {"ConeLimit 0", [] { return observer::ConeLimit == 0.0; }},
+    {"RefractionOn 1", [] { return observer::RefractionOn == 1; }},
+    {"RefractionTables not built", [] { return observer::RefractionTables.trueToApparent.empty(); }},
+    {"LockedObject empty", [] { return observer::LockedObject.ObjectKind == 255; }},
+    {"CentringMode 2", [] { return observer::CentringMode == 2; }},
+    {"SearchFileMissing 0", [] { return observer::SearchFileMissing == 0; }},
+    {"RedrawPending 0", [] { return observer::RedrawPending == 0; }},
+    {"clipping buffers 4096 each, filler block 229376 bytes",
+     [] {
+         const auto& b = observer::ClippingBuffers;
+         return b.vertexPool.size() == 4096 && b.vertexCopy.size() == 4096 && b.edgeFlagCopy.size() == 4096 &&
+                std::all_of(b.integerLists.begin(), b.integerLists.end(),
+                            [](const auto& l) { return l.size() == 4096; }) &&
+                b.fillerBlock.size() * sizeof(observer::FillEdge) == 229376;
+     }},
+    {"VectorOutputMode 0", [] { return observer::VectorOutputMode == 0; }},
+    {"HomeBody 3", [] { return observer::HomeBody == 3; }},
+    {"ObserverMode 0", [] { return observer::ObserverMode == 0; }},
+    {"AirTemperature 10", [] { return observer::AirTemperature == 10.0; }},
+    {"SitePressure 1013", [] { return observer::SitePressure == 1013.0; }},
 };
 
 void ExpectStartValues() {
@@ -142,6 +186,14 @@ TEST(ProgramGlobals, SecondCallRestoresEveryStartValue) {
     J2000FrameMatrix = GalacticFrameMatrix;
     DegreeSineTable[90] = 1.0;
     SkyImageBudget = 1;
+
+    observer::ProjectionKind = 0;
+    observer::CentringMode = 3;
+    observer::LockedObject.ObjectKind = 2;
+    observer::SitePressure = 0.0;
+    observer::BuildRefractionTables();
+    observer::EquatorOfDateMatrix = IdentityMatrix;
+    observer::ViewState.forward = {0, 0, 1};
 
     InitProgramGlobals();
     ExpectStartValues();
