@@ -10,6 +10,9 @@
 #include <numbers>
 
 #include "foundation/geometry/vector.h"
+#include "foundation/globals/program_globals.h"
+#include "observer/location/site_values.h"
+#include "observer/sky/refraction.h"
 
 namespace observer {
 namespace {
@@ -108,6 +111,22 @@ TEST(FormatAngle, DirectionLongitudeAndLatitude) {
     EXPECT_STREQ(buffer.data(), "45\xC2\xB0 00' 00''N");
     FormatDirectionLatitude(buffer, Vector3d(0, -5, 0), 0, kDec);
     EXPECT_STREQ(buffer.data(), "-90\xC2\xB0 00' 00.00''");
+}
+
+TEST(FormatAngle, RefractedAltitudeIsTheApparentAltitudeOfTheTables) {
+    foundation::InitProgramGlobals();
+    BuildRefractionTables();
+    std::array<char, 32> buffer;
+    // True altitude 0: the tables' horizon refraction, about 34.2'.
+    FormatRefractedAltitude(buffer, Vector3d(3, 0, -4), 0, kDec);
+    EXPECT_EQ(std::string(buffer.data()), FormatAngle(RefractionTables.trueToApparent[5400], 0, kDec));
+    EXPECT_EQ(std::string(buffer.data()).substr(0, 9), "+00\xC2\xB0 34'");
+    FormatRefractedAltitude(buffer, Vector3d(1, 1, 0), 0, kDec);
+    EXPECT_EQ(std::string(buffer.data()), FormatAngle(TrueToApparentAltitude(kPi / 4), 0, kDec));
+    SitePressure = 0.0;
+    FormatRefractedAltitude(buffer, Vector3d(1, 1, 0), 6, kFull);
+    EXPECT_STREQ(buffer.data(), "45\xC2\xB0 00' 00''N");
+    foundation::InitProgramGlobals();
 }
 
 }  // namespace
