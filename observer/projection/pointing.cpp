@@ -142,19 +142,98 @@ void PointViewAtHorizontal(double azimuth, double altitude) {
 
 void PointViewAtEquatorial(double ra, double dec) { PointViewAt(ra, dec, EquatorOfDateMatrix); }
 
+namespace {
+
+// The body itself, or its first ancestor shown on its own (a moon drawn only with its planet).
+int32_t ShownBody(const BodyTableAccess& table, int32_t body) {
+    for (int32_t guard = 0; guard < kBodyCount && !table.ShownOnItsOwn(body) && table.CentreBody(body) != 0;
+         ++guard)
+        body = table.CentreBody(body);
+    return body;
+}
+
+Vector3d NormalisedAberrated(Vector3f f) {
+    f.NormalizeInPlace();
+    ApplyAberrationToUnitF(f);
+    return Vector3d(f);
+}
+
+}  // namespace
+
 bool CentreViewOnBodyIndex(int32_t body) {
     const BodyTableAccess* table = RegisteredBodyTable;
     if (table == nullptr || body < 0 || body >= kBodyCount) return false;
-    // A moon drawn only with its planet: the planet is centred and recorded.
-    for (int32_t guard = 0; guard < kBodyCount && !table->ShownOnItsOwn(body) && table->CentreBody(body) != 0;
-         ++guard)
-        body = table->CentreBody(body);
-    Vector3f f = ToVector3f(table->Position(body) - ViewState.observer);
-    f.NormalizeInPlace();
-    ApplyAberrationToUnitF(f);
+    body = ShownBody(*table, body);
+    const Vector3d f = NormalisedAberrated(ToVector3f(table->Position(body) - ViewState.observer));
     const std::byte* index = reinterpret_cast<const std::byte*>(&body);
-    AimViewAt(Vector3d(f), Object(std::span<const std::byte>(index, sizeof body), kBodyObject, -1, -1));
+    AimViewAt(f, Object(std::span<const std::byte>(index, sizeof body), kBodyObject, -1, -1));
     return true;
+}
+
+void SetViewDirection(Vector3f direction) {
+    Vector3d f = direction;
+    if (!f.Normalize()) f = {1.0, 0.0, 0.0};
+    ViewStateRecord& view = ViewState;
+    Vector3d right = Cross(view.up, f);
+    if (!right.Normalize()) {
+        right = Cross(f, Vector3d{1, 0, 0});
+        if (!right.Normalize()) {
+            right = Cross(f, Vector3d{0, 0, 1});
+            right.Normalize();
+        }
+    }
+    view.forward = f;
+    view.right = right;
+    view.up = Cross(f, right);
+}
+
+void CentreViewOnMinorBody(MovingObjectSource& body) {
+    const Vector3d position = body.PositionAt(CurrentJd);
+    AimViewAt(NormalisedAberrated(ToVector3f(position - ViewState.observer)),
+              Object(body.Record(), kMinorBodyObject, -1, -1));
+}
+
+void CentreViewOnSatellite(MovingObjectSource& satellite) {
+    const Vector3d position = satellite.PositionAt(CurrentJd);
+    Vector3f f = ToVector3f(position - ViewState.observer);
+    f.NormalizeInPlace();
+    AimViewAt(Vector3d(f), Object(satellite.Record(), kSatelliteObject, -1, -1));
+}
+
+void CentreViewOnMeteorShower(const MeteorShowerSource& shower) {
+    Vector3d radiant = shower.RadiantAt(shower.SolarLongitude(CurrentJd));
+    radiant.Normalize();
+    AimViewAt(radiant, Object(shower.Record(), kMeteorShowerObject, -1, -1));
+}
+
+bool CentreViewOnSurfaceFeature(int32_t body, Vector3f bodyFixedPosition, int32_t identifier) {
+    const BodyTableAccess* table = RegisteredBodyTable;
+    if (table == nullptr || body < 0 || body >= kBodyCount) return false;
+    Vector3d position;
+    if (table->ShownOnItsOwn(body))
+        position = Vector3d(bodyFixedPosition) * table->Orientation(body) + (table->Position(body) - ViewState.observer);
+    else
+        position = table->Position(ShownBody(*table, body)) - ViewState.observer;
+    struct {
+        int32_t identifier, body;
+        float x, y, z;
+    } record{identifier, body, bodyFixedPosition.x, bodyFixedPosition.y, bodyFixedPosition.z};
+    const std::byte* bytes = reinterpret_cast<const std::byte*>(&record);
+    AimViewAt(NormalisedAberrated(ToVector3f(position)),
+              Object(std::span<const std::byte>(bytes, sizeof record), kSurfaceFeatureObject, -1, -1));
+    return true;
+}
+
+void CentreViewOnConstellation(std::span<const ConstellationLabel> labels, int32_t constellation) {
+    for (const ConstellationLabel& label : labels) {
+        if (label.constellation != constellation) continue;
+        SetViewDirection(label.direction);
+        if (CentringMode == 3) {
+            const std::byte* bytes = reinterpret_cast<const std::byte*>(&label);
+            LockedObject = Object(std::span<const std::byte>(bytes, sizeof label), kConstellationObject, -1, -1);
+        }
+        return;
+    }
 }
 
 Vector3d StarDirection(const std::byte* star) {
@@ -187,10 +266,8 @@ void CentreViewOnStar(const std::byte* star, int32_t sector, int32_t offset) {
 }
 
 void CentreViewOnDeepSky(const std::byte* object, int32_t sector, int32_t offset) {
-    Vector3f f = FixedPosition(object) - ToVector3f(ViewState.observer);
-    f.NormalizeInPlace();
-    ApplyAberrationToUnitF(f);
-    AimViewAt(Vector3d(f), MakeObject(object, kDeepSkyObject, sector, offset));
+    const Vector3d f = NormalisedAberrated(FixedPosition(object) - ToVector3f(ViewState.observer));
+    AimViewAt(f, MakeObject(object, kDeepSkyObject, sector, offset));
 }
 
 const std::byte* CentreViewOnStarAt(int32_t sector, int32_t offset) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "foundation/geometry/matrix.h"
@@ -48,6 +49,55 @@ void AimViewAt(const Vector3d& f, const Object& object);
 // index as its record (kind 2). False when no body table is registered or the index is out of
 // range.
 bool CentreViewOnBodyIndex(int32_t body);
+
+// The chart pipeline's turning of the view: normalises `direction` (a zero vector becomes
+// (1, 0, 0)), makes it the forward axis, rebuilds right = up x forward from the old up (falling
+// back to forward x (1, 0, 0), then forward x (0, 0, 1)) and up = forward x right. Requests no
+// redraw. The chart pipeline owns it; it lives here because the constellation centring needs it.
+void SetViewDirection(Vector3f direction);
+
+// --- Objects of the minor-body, satellite and shower databases ---
+
+// A minor body (asteroid or comet) or an artificial satellite: its record and its position at
+// a Julian day (TT), in the frame and unit of ViewState's observer position.
+class MovingObjectSource {
+  public:
+    virtual ~MovingObjectSource() = default;
+    virtual Vector3d PositionAt(double jd) = 0;
+    virtual std::span<const std::byte> Record() const = 0;
+};
+// Kind 3 for asteroids and comets alike; aberrated.
+void CentreViewOnMinorBody(MovingObjectSource& body);
+// Kind 7; no aberration (a satellite's light time is negligible).
+void CentreViewOnSatellite(MovingObjectSource& satellite);
+
+class MeteorShowerSource {
+  public:
+    virtual ~MeteorShowerSource() = default;
+    // The apparent ecliptic longitude of the Sun (radians) at a Julian day.
+    virtual double SolarLongitude(double jd) const = 0;
+    // The radiant direction at a solar longitude (any length).
+    virtual Vector3d RadiantAt(double solarLongitude) const = 0;
+    virtual std::span<const std::byte> Record() const = 0;
+};
+// Kind 9: the radiant at the current solar longitude; no aberration.
+void CentreViewOnMeteorShower(const MeteorShowerSource& shower);
+
+// A named feature on a body (body index and body-fixed position in metres). Kind 8. On a body
+// that is not shown on its own the body's first ancestor shown on its own is centred. The
+// recorded Object's record is the feature's identifier, body index and position.
+bool CentreViewOnSurfaceFeature(int32_t body, Vector3f bodyFixedPosition, int32_t identifier);
+
+// --- Constellations ---
+
+struct ConstellationLabel {
+    Vector3f direction;
+    int32_t constellation;
+};
+// Turns the view (SetViewDirection) to the first label of `constellation` among `labels` and,
+// in mode 3, records it (kind 6, the label as record). Nothing happens when no label has the
+// number. Requests no redraw: the callers do.
+void CentreViewOnConstellation(std::span<const ConstellationLabel> labels, int32_t constellation);
 
 // --- Stars and deep-sky objects ---
 
