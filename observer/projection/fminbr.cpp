@@ -79,7 +79,8 @@ double Minimise(double a, double b, F&& f, double tol) {
 double fminbr(double a, double b, double (*f)(double), double tol) { return Minimise(a, b, f, tol); }
 
 double fminbr(double a, double b, MinimisedFunction* f, double tol) {
-    return Minimise(a, b, [f](double x) { return (*f)(x); }, tol);
+    return Minimise(
+        a, b, [f](double x) { return (*f)(x); }, tol);
 }
 
 }  // namespace observer

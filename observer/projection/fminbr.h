@@ -20,7 +20,9 @@ double fminbr(double a, double b, double (*f)(double), double tol);
 double fminbr(double a, double b, MinimisedFunction* f, double tol);
 
 // Other names of the same routine.
-inline double BrentMinimise(double a, double b, double (*f)(double), double tol) { return fminbr(a, b, f, tol); }
+inline double BrentMinimise(double a, double b, double (*f)(double), double tol) {
+    return fminbr(a, b, f, tol);
+}
 inline double BrentMinimiseFunctor(double a, double b, MinimisedFunction* f, double tol) {
     return fminbr(a, b, f, tol);
 }

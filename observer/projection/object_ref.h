@@ -29,7 +29,10 @@ struct Object {
 
     Object() = default;
     Object(std::span<const std::byte> recordBytes, uint8_t kind, int32_t sector_, int32_t offset_)
-        : ObjectKind(kind), sector(sector_), offset(offset_), record(recordBytes.begin(), recordBytes.end()) {}
+        : ObjectKind(kind),
+          sector(sector_),
+          offset(offset_),
+          record(recordBytes.begin(), recordBytes.end()) {}
     bool Empty() const { return ObjectKind == kNoObject; }
 };
 

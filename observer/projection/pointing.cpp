@@ -211,7 +211,8 @@ bool CentreViewOnSurfaceFeature(int32_t body, Vector3f bodyFixedPosition, int32_
     if (table == nullptr || body < 0 || body >= kBodyCount) return false;
     Vector3d position;
     if (table->ShownOnItsOwn(body))
-        position = Vector3d(bodyFixedPosition) * table->Orientation(body) + (table->Position(body) - ViewState.observer);
+        position = Vector3d(bodyFixedPosition) * table->Orientation(body) +
+                   (table->Position(body) - ViewState.observer);
     else
         position = table->Position(ShownBody(*table, body)) - ViewState.observer;
     struct {
@@ -230,7 +231,8 @@ void CentreViewOnConstellation(std::span<const ConstellationLabel> labels, int32
         SetViewDirection(label.direction);
         if (CentringMode == 3) {
             const std::byte* bytes = reinterpret_cast<const std::byte*>(&label);
-            LockedObject = Object(std::span<const std::byte>(bytes, sizeof label), kConstellationObject, -1, -1);
+            LockedObject =
+                Object(std::span<const std::byte>(bytes, sizeof label), kConstellationObject, -1, -1);
         }
         return;
     }

@@ -103,8 +103,8 @@ void CentreViewOnConstellation(std::span<const ConstellationLabel> labels, int32
 
 // One sector of the sector table as the catalogues hold it.
 struct SectorData {
-    const std::byte* data = nullptr;  // loaded block, or null
-    int64_t size = 0;                 // its size in bytes
+    const std::byte* data = nullptr;     // loaded block, or null
+    int64_t size = 0;                    // its size in bytes
     const int32_t* levelEnds = nullptr;  // 20 cumulative end offsets by depth level
 };
 

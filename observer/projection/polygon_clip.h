@@ -17,10 +17,10 @@
 namespace observer {
 
 struct ClipVertex {
-    float x, y, z;     // view frame
-    float sx, sy;      // screen position, pixels
-    uint8_t flags;     // screen-side flags 0x1 top, 0x2 bottom, 0x4 left, 0x8 right ("inside")
-    int32_t u, v;      // texture coordinates
+    float x, y, z;  // view frame
+    float sx, sy;   // screen position, pixels
+    uint8_t flags;  // screen-side flags 0x1 top, 0x2 bottom, 0x4 left, 0x8 right ("inside")
+    int32_t u, v;   // texture coordinates
 };
 
 struct ClipPolygon {
@@ -34,7 +34,7 @@ struct ClipPolygon {
     uint8_t* outputEdgeFlags = nullptr;
     // Slots in the two output arrays. A polygon that would need more is abandoned undrawn.
     uint32_t outputCapacity = 0;
-    uint8_t visible = 0;  // 1 when it reaches the clip rectangle; left alone under 2 vertices
+    uint8_t visible = 0;   // 1 when it reaches the clip rectangle; left alone under 2 vertices
     int32_t fillWord = 0;  // colour in the low 24 bits; 0x1000000 flat, 0x2000000 additive,
                            // 0x4000000 passed to the textured filler
     uint32_t outlineColour = 0;

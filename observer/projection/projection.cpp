@@ -69,46 +69,46 @@ namespace {
 // Snyder, "Map Projections: A Working Manual" (USGS PP 1395), the azimuthal family.
 inline bool PlanePoint(double x, double y, double z, double& X, double& Y) {
     switch (ProjectionKind) {
-    case kGnomonic: {
-        const double k = 1.0 / z;
-        X = x * k;
-        Y = y * k;
-        return true;
-    }
-    case kStereographic: {
-        const double r = std::sqrt(x * x + y * y + z * z);
-        if (r + z <= 0.0) return false;
-        const double k = 2.0 / (r + z);
-        X = k * x;
-        Y = k * y;
-        return true;
-    }
-    case kAzimuthalEquidistant: {
-        const double rho2 = x * x + y * y;
-        if (!(rho2 > 0.0)) return false;
-        if (z > 0.0 && rho2 < z * z) {
-            // A rational stand-in for theta/tan(theta) within 45 degrees of the centre: pi/4 at
-            // t = 1, so it meets the exact branch there; 0.99281 at the centre.
-            const double tx = x / z, ty = y / z;
-            const double t = tx * tx + ty * ty;
-            const double e = (0.4674011002723395 * t + 3.1190179936374323) /
-                             (1.4247779607693793 * t + std::numbers::pi);
-            X = tx * e;
-            Y = ty * e;
+        case kGnomonic: {
+            const double k = 1.0 / z;
+            X = x * k;
+            Y = y * k;
             return true;
         }
-        const double rho = std::sqrt(rho2);
-        const double k = std::atan2(rho, z) / rho;
-        X = x * k;
-        Y = y * k;
-        return true;
-    }
-    default: {
-        const double k = 1.0 / std::sqrt(x * x + y * y + z * z);
-        X = x * k;
-        Y = y * k;
-        return true;
-    }
+        case kStereographic: {
+            const double r = std::sqrt(x * x + y * y + z * z);
+            if (r + z <= 0.0) return false;
+            const double k = 2.0 / (r + z);
+            X = k * x;
+            Y = k * y;
+            return true;
+        }
+        case kAzimuthalEquidistant: {
+            const double rho2 = x * x + y * y;
+            if (!(rho2 > 0.0)) return false;
+            if (z > 0.0 && rho2 < z * z) {
+                // A rational stand-in for theta/tan(theta) within 45 degrees of the centre: pi/4 at
+                // t = 1, so it meets the exact branch there; 0.99281 at the centre.
+                const double tx = x / z, ty = y / z;
+                const double t = tx * tx + ty * ty;
+                const double e = (0.4674011002723395 * t + 3.1190179936374323) /
+                                 (1.4247779607693793 * t + std::numbers::pi);
+                X = tx * e;
+                Y = ty * e;
+                return true;
+            }
+            const double rho = std::sqrt(rho2);
+            const double k = std::atan2(rho, z) / rho;
+            X = x * k;
+            Y = y * k;
+            return true;
+        }
+        default: {
+            const double k = 1.0 / std::sqrt(x * x + y * y + z * z);
+            X = x * k;
+            Y = y * k;
+            return true;
+        }
     }
 }
 
@@ -119,39 +119,39 @@ inline void PlaneOfSubpixel(double px, double py, double& X, double& Y) {
 
 inline void UnprojectPlane(double X, double Y, double& x, double& y, double& z) {
     switch (ProjectionKind) {
-    case kGnomonic:
-        x = X;
-        y = Y;
-        z = 1.0;
-        return;
-    case kStereographic: {
-        const double e = 4.0 / (X * X + Y * Y + 4.0);
-        x = X * e;
-        y = Y * e;
-        z = 2.0 * e - 1.0;
-        return;
-    }
-    case kAzimuthalEquidistant: {
-        const double rho = std::sqrt(X * X + Y * Y);
-        if (rho > 0.0) {
-            const double s = std::sin(rho);
-            x = X * s;
-            y = Y * s;
-            z = rho * std::cos(rho);
-        } else {
-            x = 0.0;
-            y = 0.0;
+        case kGnomonic:
+            x = X;
+            y = Y;
             z = 1.0;
+            return;
+        case kStereographic: {
+            const double e = 4.0 / (X * X + Y * Y + 4.0);
+            x = X * e;
+            y = Y * e;
+            z = 2.0 * e - 1.0;
+            return;
         }
-        return;
-    }
-    default: {
-        const double d = 1.0 - X * X - Y * Y;
-        x = X;
-        y = Y;
-        z = d < 0.0 ? 0.0 : std::sqrt(d);
-        return;
-    }
+        case kAzimuthalEquidistant: {
+            const double rho = std::sqrt(X * X + Y * Y);
+            if (rho > 0.0) {
+                const double s = std::sin(rho);
+                x = X * s;
+                y = Y * s;
+                z = rho * std::cos(rho);
+            } else {
+                x = 0.0;
+                y = 0.0;
+                z = 1.0;
+            }
+            return;
+        }
+        default: {
+            const double d = 1.0 - X * X - Y * Y;
+            x = X;
+            y = Y;
+            z = d < 0.0 ? 0.0 : std::sqrt(d);
+            return;
+        }
     }
 }
 
@@ -159,41 +159,41 @@ template <typename Word>
 inline void ClipCode(double x, double y, double z, Word& code) {
     const double c = ConeLimit;
     switch (ProjectionKind) {
-    case kGnomonic: {
-        Word bits = 0;
-        if (y < EdgeLimitY * z) bits |= kClipBelowTop;
-        if (y > -EdgeLimitY * z) bits |= kClipAboveBottom;
-        if (x < EdgeLimitX * z) bits |= kClipLeftOfRight;
-        if (x > -EdgeLimitX * z) bits |= kClipRightOfLeft;
-        if (z > 1e-7) bits |= kClipInFront;
-        code |= bits;
-        return;
-    }
-    case kStereographic:
-        if (z > c * std::sqrt(x * x + y * y + z * z)) code |= kClipOnChart;
-        return;
-    case kAzimuthalEquidistant: {
-        const double s = x * x + y * y + z * z;
-        const double z2 = z * z;
-        if (c >= 0.0) {
-            if (z >= 0.0)
-                code |= (z2 >= c * c * s) ? kClipOnChart : kClipInFront;
-            else if (z2 <= 0.25 * s)
-                code |= kClipInFront;
-        } else {
-            if (z >= 0.0 || z2 <= c * c * s)
-                code |= kClipOnChart;
-            else if (z2 <= 0.25 * s)
-                code |= kClipInFront;
+        case kGnomonic: {
+            Word bits = 0;
+            if (y < EdgeLimitY * z) bits |= kClipBelowTop;
+            if (y > -EdgeLimitY * z) bits |= kClipAboveBottom;
+            if (x < EdgeLimitX * z) bits |= kClipLeftOfRight;
+            if (x > -EdgeLimitX * z) bits |= kClipRightOfLeft;
+            if (z > 1e-7) bits |= kClipInFront;
+            code |= bits;
+            return;
         }
-        return;
-    }
-    default: {
-        const double r = std::sqrt(x * x + y * y + z * z);
-        if (z > c * r) code |= 0x0F;
-        if (z > 1e-7 * r) code |= kClipInFront;
-        return;
-    }
+        case kStereographic:
+            if (z > c * std::sqrt(x * x + y * y + z * z)) code |= kClipOnChart;
+            return;
+        case kAzimuthalEquidistant: {
+            const double s = x * x + y * y + z * z;
+            const double z2 = z * z;
+            if (c >= 0.0) {
+                if (z >= 0.0)
+                    code |= (z2 >= c * c * s) ? kClipOnChart : kClipInFront;
+                else if (z2 <= 0.25 * s)
+                    code |= kClipInFront;
+            } else {
+                if (z >= 0.0 || z2 <= c * c * s)
+                    code |= kClipOnChart;
+                else if (z2 <= 0.25 * s)
+                    code |= kClipInFront;
+            }
+            return;
+        }
+        default: {
+            const double r = std::sqrt(x * x + y * y + z * z);
+            if (z > c * r) code |= 0x0F;
+            if (z > 1e-7 * r) code |= kClipInFront;
+            return;
+        }
     }
 }
 
@@ -254,12 +254,12 @@ void GnomonicUnprojectSubpixel(double px, double py, double& x, double& y, doubl
 double ProjectionScaleAt(double x, double y, double z) {
     const double r = std::sqrt(x * x + y * y + z * z);
     switch (ProjectionKind) {
-    case kGnomonic:
-        return 1.0 / z;
-    case kStereographic:
-        return r + z <= 0.0 ? 1.0 : 2.0 / (r + z);
-    default:
-        return 1.0 / r;
+        case kGnomonic:
+            return 1.0 / z;
+        case kStereographic:
+            return r + z <= 0.0 ? 1.0 : 2.0 / (r + z);
+        default:
+            return 1.0 / r;
     }
 }
 
@@ -281,19 +281,19 @@ void UpdateProjectionLimits() {
     CornerDirection = corner;
     CornerCos = ConeLimit = corner.z;
     switch (ProjectionKind) {
-    case kStereographic:
-        ConeLimit -= 0.025;
-        if (ConeLimit < -0.9) ConeLimit = -0.9;
-        break;
-    case kAzimuthalEquidistant:
-        ConeLimit -= 0.025;
-        break;
-    case kOrthographic:
-        ConeLimit -= 0.025;
-        if (ConeLimit < 1e-7) ConeLimit = 1e-7;
-        break;
-    default:
-        break;
+        case kStereographic:
+            ConeLimit -= 0.025;
+            if (ConeLimit < -0.9) ConeLimit = -0.9;
+            break;
+        case kAzimuthalEquidistant:
+            ConeLimit -= 0.025;
+            break;
+        case kOrthographic:
+            ConeLimit -= 0.025;
+            if (ConeLimit < 1e-7) ConeLimit = 1e-7;
+            break;
+        default:
+            break;
     }
     // The root of the sum 2 - k^2 - c^2 rather than of (1 - k^2)(1 - c^2) errs low, below
     // cos(A + B), so the sector walk keeps every sector that could touch the chart.

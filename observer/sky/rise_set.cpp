@@ -31,7 +31,8 @@ struct RiseSetGeometry {
 bool Prepare(const ObserverSite& site, Vector3f direction, RiseSetGeometry& g) {
     if (site.mode == 1 || site.homeBody == kEarthMoonBarycentre) return false;
     if (RegisteredBodyTable == nullptr || site.homeBody < 0 || site.homeBody >= kBodyCount) return false;
-    const Matrix3 m = site.homeBody == kEarthBody ? EquatorOfDateMatrix : RegisteredBodyTable->Orientation(site.homeBody);
+    const Matrix3 m =
+        site.homeBody == kEarthBody ? EquatorOfDateMatrix : RegisteredBodyTable->Orientation(site.homeBody);
     Vector3f pole{static_cast<float>(m.m[1]), static_cast<float>(m.m[4]), static_cast<float>(m.m[7])};
     pole.NormalizeInPlace();
     direction.NormalizeInPlace();
@@ -72,7 +73,8 @@ int32_t BodyRiseSetTime(const ObserverSite& site, int32_t event, Vector3f direct
     RiseSetGeometry g;
     if (!Prepare(site, direction, g)) return -2;
     if (event < kRiseEvent || event > kSetEvent) return 0;
-    if (g.s * g.s + g.sinLat * g.sinLat >= 1.0f && event != kTransitEvent) return g.s * g.sinLat < 0.0f ? -1 : 1;
+    if (g.s * g.s + g.sinLat * g.sinLat >= 1.0f && event != kTransitEvent)
+        return g.s * g.sinLat < 0.0f ? -1 : 1;
     if (g.direction.x == 0.0f && g.direction.z == 0.0f) return 2;
     const float hourAngle = BodyHourAngle(site, g.direction);
     const double rate = RegisteredBodyTable->RotationRate(site.homeBody);

@@ -32,10 +32,12 @@ TEST(Fminbr, FindsTheMinimumOfAParabola) {
 
 TEST(Fminbr, MonotonicFunctionEndsNearTheLowEnd) {
     const double tol = 1e-6;
-    const double x = fminbr(2.0, 5.0, [](double t) { return t; }, tol);
+    const double x = fminbr(
+        2.0, 5.0, [](double t) { return t; }, tol);
     EXPECT_GE(x, 2.0);
     EXPECT_LE(x - 2.0, 2 * tol / 3 + 1e-12);
-    const double y = fminbr(2.0, 5.0, [](double t) { return -t; }, tol);
+    const double y = fminbr(
+        2.0, 5.0, [](double t) { return -t; }, tol);
     EXPECT_LE(5.0 - y, 2 * tol / 3 + 1e-12);
 }
 

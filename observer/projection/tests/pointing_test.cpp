@@ -227,7 +227,9 @@ TEST_F(PointingTest, CometIsRecordedAsKind3) {
 class FakeShower : public MeteorShowerSource {
   public:
     double SolarLongitude(double jd) const override { return jd - 2460000.0; }
-    Vector3d RadiantAt(double longitude) const override { return Vector3d{0, 0, 1e28} + Vector3d{longitude * 1e28, 0, 0}; }
+    Vector3d RadiantAt(double longitude) const override {
+        return Vector3d{0, 0, 1e28} + Vector3d{longitude * 1e28, 0, 0};
+    }
     std::span<const std::byte> Record() const override { return {}; }
 };
 
@@ -340,10 +342,10 @@ class IndexFileTest : public PointingTest {
                     int extraBytes) {
         std::ofstream out(folder_.Path() / name, std::ios::binary);
         for (const auto& [sector, offset] : records) {
-            const unsigned char bytes[6] = {static_cast<unsigned char>(sector), static_cast<unsigned char>(sector >> 8),
-                                            static_cast<unsigned char>(offset), static_cast<unsigned char>(offset >> 8),
-                                            static_cast<unsigned char>(offset >> 16),
-                                            static_cast<unsigned char>(offset >> 24)};
+            const unsigned char bytes[6] = {
+                static_cast<unsigned char>(sector),       static_cast<unsigned char>(sector >> 8),
+                static_cast<unsigned char>(offset),       static_cast<unsigned char>(offset >> 8),
+                static_cast<unsigned char>(offset >> 16), static_cast<unsigned char>(offset >> 24)};
             out.write(reinterpret_cast<const char*>(bytes), 6);
         }
         for (int i = 0; i < extraBytes; ++i) out.put(1);

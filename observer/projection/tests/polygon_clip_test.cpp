@@ -90,7 +90,8 @@ class RecordingRaster : public PolygonRaster {
         if (!record) return;
         spans.push_back(s);
         if (s.row < 0 || s.row >= kSize) return;
-        for (int32_t x = std::max(s.x0, 0); x <= std::min(s.x1, kSize - 1); ++x) pixels[s.row * kSize + x] = s.value;
+        for (int32_t x = std::max(s.x0, 0); x <= std::min(s.x1, kSize - 1); ++x)
+            pixels[s.row * kSize + x] = s.value;
     }
 };
 
@@ -285,7 +286,8 @@ TEST_F(PolygonClipTest, TexturedPolygonGoesToTheFiller) {
     const int32_t uv[] = {0, 0, 100, 0, 0, 64};
     const uint32_t table[4] = {};
     int texture = 0;
-    ClipPolygon p = Polygon({AtPixel(5, 5), AtPixel(20, 5), AtPixel(12, 20)}, 0x1000000 | 0x4000000 | 0x445566);
+    ClipPolygon p =
+        Polygon({AtPixel(5, 5), AtPixel(20, 5), AtPixel(12, 20)}, 0x1000000 | 0x4000000 | 0x445566);
     p.inputTexture = uv;
     p.texture = &texture;
     p.shade = 0x10080;

@@ -148,12 +148,9 @@ TEST_F(ProjectionTest, ScaleAtPerKind) {
         double k;
     };
     const Case cases[] = {
-        {kGnomonic, {0.3, 0.1, 0.5}, 2.0},
-        {kStereographic, {0, 0, 2}, 0.5},
-        {kStereographic, {0, 0, -1}, 1.0},
-        {kStereographic, {3, 0, 4}, 2.0 / 9.0},
-        {kAzimuthalEquidistant, {3, 4, 0}, 0.2},
-        {kOrthographic, {0, 3, 4}, 0.2},
+        {kGnomonic, {0.3, 0.1, 0.5}, 2.0},       {kStereographic, {0, 0, 2}, 0.5},
+        {kStereographic, {0, 0, -1}, 1.0},       {kStereographic, {3, 0, 4}, 2.0 / 9.0},
+        {kAzimuthalEquidistant, {3, 4, 0}, 0.2}, {kOrthographic, {0, 3, 4}, 0.2},
     };
     for (const Case& c : cases) {
         ProjectionKind = c.kind;
@@ -217,7 +214,8 @@ TEST_F(ProjectionTest, LimitsStereographicFloorAndOrthographicDisc) {
     EXPECT_EQ(ConeLimit, 1e-7);
 
     Configure(kGnomonic, 800, 600, 1.0);
-    const Vector3d corner = Vector3d{-1.0 + 0.0, 0.7475, 1.0} * (1.0 / std::sqrt(1.0 + 0.7475 * 0.7475 + 1.0));
+    const Vector3d corner =
+        Vector3d{-1.0 + 0.0, 0.7475, 1.0} * (1.0 / std::sqrt(1.0 + 0.7475 * 0.7475 + 1.0));
     EXPECT_NEAR(CornerDirection.x, corner.x, 1e-3);
     EXPECT_NEAR(CornerDirection.y, corner.y, 1e-3);
     EXPECT_EQ(ConeLimit, CornerCos);
@@ -266,12 +264,12 @@ TEST_F(ProjectionTest, AzimuthalEquidistantClipCodes) {
         uint32_t code;
     };
     const Case cases[] = {
-        {0.5, 30, kClipOnChart},   // inside the cone
-        {0.5, 70, kClipInFront},   // in front, off the chart
-        {0.5, 110, kClipInFront},  // behind but within 120 degrees
-        {0.5, 125, 0},             // beyond 120 degrees
-        {-0.3, 10, kClipOnChart},  // C < 0: z >= 0
-        {-0.3, 100, kClipOnChart}, // C < 0: z^2 <= C^2 s
+        {0.5, 30, kClipOnChart},    // inside the cone
+        {0.5, 70, kClipInFront},    // in front, off the chart
+        {0.5, 110, kClipInFront},   // behind but within 120 degrees
+        {0.5, 125, 0},              // beyond 120 degrees
+        {-0.3, 10, kClipOnChart},   // C < 0: z >= 0
+        {-0.3, 100, kClipOnChart},  // C < 0: z^2 <= C^2 s
         {-0.3, 110, kClipInFront},
         {-0.3, 130, 0},
     };
