@@ -9,14 +9,6 @@
 
 namespace observer {
 
-const BodyTableAccess* RegisteredBodyTable = nullptr;
-
-const BodyTableAccess* SetBodyTableAccess(const BodyTableAccess* table) {
-    const BodyTableAccess* previous = RegisteredBodyTable;
-    RegisteredBodyTable = table;
-    return previous;
-}
-
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;

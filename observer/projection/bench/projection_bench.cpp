@@ -33,45 +33,42 @@ void Setup(int32_t kind) {
     observer::UpdateProjectionLimits();
 }
 
+// The double and float forms of the sequence's last two steps.
+void ClipAndProject(const Vector3d& d, int64_t& sum) {
+    uint32_t code = 0;
+    observer::ComputeClipCode(d.x, d.y, d.z, code);
+    if (!observer::IsClipCodeInFront(code)) return;
+    int32_t px, py;
+    observer::ProjectDirection(d.x, d.y, d.z, px, py);
+    sum += px + py;
+}
+
+void ClipAndProject(const Vector3f& d, int64_t& sum) {
+    uint32_t code = 0;
+    observer::ComputeClipCodeF(d.x, d.y, d.z, code);
+    if (!observer::IsClipCodeInFront(code)) return;
+    int32_t px, py;
+    observer::ProjectDirectionF(d.x, d.y, d.z, px, py);
+    sum += px + py;
+}
+
+template <typename Vector>
 void BM_ClipAndProject(benchmark::State& state) {
     static const std::vector<Vector3d> directions = RandomDirections();
+    std::vector<Vector> vectors;
+    for (const Vector3d& d : directions)
+        vectors.push_back(Vector{static_cast<decltype(Vector::x)>(d.x), static_cast<decltype(Vector::x)>(d.y),
+                                 static_cast<decltype(Vector::x)>(d.z)});
     Setup(static_cast<int32_t>(state.range(0)));
     for (auto _ : state) {
         int64_t sum = 0;
-        for (const Vector3d& d : directions) {
-            uint32_t code = 0;
-            observer::ComputeClipCode(d.x, d.y, d.z, code);
-            if (!observer::IsClipCodeInFront(code)) continue;
-            int32_t px, py;
-            observer::ProjectDirection(d.x, d.y, d.z, px, py);
-            sum += px + py;
-        }
+        for (const Vector& d : vectors) ClipAndProject(d, sum);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(directions.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(vectors.size()));
 }
-BENCHMARK(BM_ClipAndProject)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-
-void BM_ClipAndProjectF(benchmark::State& state) {
-    static const std::vector<Vector3d> directions = RandomDirections();
-    std::vector<Vector3f> floats;
-    for (const Vector3d& d : directions) floats.push_back(ToVector3f(d));
-    Setup(static_cast<int32_t>(state.range(0)));
-    for (auto _ : state) {
-        int64_t sum = 0;
-        for (const Vector3f& d : floats) {
-            uint32_t code = 0;
-            observer::ComputeClipCodeF(d.x, d.y, d.z, code);
-            if (!observer::IsClipCodeInFront(code)) continue;
-            int32_t px, py;
-            observer::ProjectDirectionF(d.x, d.y, d.z, px, py);
-            sum += px + py;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(floats.size()));
-}
-BENCHMARK(BM_ClipAndProjectF)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipAndProject<Vector3d>)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipAndProject<Vector3f>)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // A filler that does nothing, so only the clipping is timed.
 class NullRaster : public observer::PolygonRaster {
