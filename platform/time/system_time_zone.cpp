@@ -385,7 +385,8 @@ SystemTimeZone ReadSystemTimeZone() {
             if (result.identifier.empty()) result.identifier = rule;
             return result;
         }
-        result.problem = "the time-zone rule \"" + rule + "\" does not parse";
+        // Cut: TZ may hold anything, and the text goes to the start-up log.
+        result.problem = "the time-zone rule \"" + rule.substr(0, 80) + "\" does not parse";
     }
     result.info = FixedZoneAtCurrentOffset();
     if (result.identifier.empty()) result.identifier = rule;
