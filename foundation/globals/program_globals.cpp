@@ -10,6 +10,9 @@
 #include "foundation/text/surface_features.h"
 #include "foundation/text/translation.h"
 #include "foundation/units/locale_texts.h"
+#include "observer/time/time_state.h"
+#include "observer/time/calendar.h"
+#include "observer/time/deltat_tables.h"
 
 namespace foundation {
 
@@ -28,7 +31,9 @@ void InitProgramGlobals() {
     //    ChartPalette, NightPalette (256 colours each); AnimationStepText,
     //    AnimationIntervalText "1 s"; PendingJulianDay 0.0; GalaxyTexture,
     //    PlanetaryNebulaTexture, NebulaTexture (empty quads); SunSpotBands (20 keys -1.0 + 0.1 i);
-    //    EquatorOfDateMatrix, HorizontalFrameMatrix (zero); the time state (0.0).
+    //    EquatorOfDateMatrix, HorizontalFrameMatrix (zero).
+    //    The time state (0.0), the calendar reform, the time scales and the built-in time tables.
+    observer::InitTimeGlobals();
 
     // 3. Callout style and presentation globals: CalloutStyle and CurrentCalloutFont (Times New
     //    Roman, height 26, width 10, weight 700), CalloutPictureInfo (44 bytes), the movie

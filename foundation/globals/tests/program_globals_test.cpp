@@ -24,6 +24,9 @@
 #include "foundation/units/cache_budgets.h"
 #include "foundation/units/locale_texts.h"
 #include "foundation/units/unit_sets.h"
+#include "observer/time/calendar.h"
+#include "observer/time/deltat_tables.h"
+#include "observer/time/time_state.h"
 #include "platform/testing/temp_folder.h"
 
 namespace foundation {
@@ -92,6 +95,20 @@ const StartValue kStartValues[] = {
      [] { return TelescopeTiltAxis.x == 0.0 && TelescopeTiltAxis.y == 0.1 && TelescopeTiltAxis.z == -1.0; }},
     {"DegreeSineTable 361 zeros", [] { return AllZero(DegreeSineTable); }},
     {"DegreeCosineTable 361 zeros", [] { return AllZero(DegreeCosineTable); }},
+    // Time.
+    {"CurrentJd, DaysSinceJ2000, CenturiesSince1900 0.0",
+     [] {
+         return observer::CurrentJd == 0.0 && observer::DaysSinceJ2000 == 0.0 &&
+                observer::CenturiesSince1900 == 0.0;
+     }},
+    {"J2000Jd, B1950Jd, B1875Jd 0.0 until the time tables load",
+     [] { return observer::J2000Jd == 0.0 && observer::B1950Jd == 0.0 && observer::B1875Jd == 0.0; }},
+    {"GregorianSwitchDate 1582-10-15", [] { return observer::GregorianSwitchDate.julianDay == 2299160.5; }},
+    {"UtcTable and DeltaTTable built in",
+     [] {
+         return observer::UtcTable.size() == observer::BuiltInUtcTable().size() &&
+                observer::DeltaTTable.size() == observer::BuiltInDeltaTTable().size();
+     }},
     // Shell.
     {"CustomColours 16 x 0x00FFFFFF",
      [] {
@@ -128,6 +145,10 @@ TEST(ProgramGlobals, SecondCallRestoresEveryStartValue) {
     LocaleFormatLoaded = true;
     DecimalSeparator = ",";
 
+    observer::CurrentJd = 2451545.0;
+    observer::J2000Jd = 2451545.0;
+    observer::SetGregorianSwitchDate(1752, 9, 14);
+    observer::UtcTable.clear();
     DataFolders.base = folder.Path().string() + "/";
     DataFolders.alternatives = {"/media/cdrom/"};
     SearchOnCd = false;
