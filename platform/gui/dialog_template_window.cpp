@@ -52,14 +52,18 @@ void TemplateDialog::RegisterControlFactory(int32_t id, ControlFactory factory) 
 
 bool TemplateDialog::BuildWindow() {
     if (built_) return true;
-    long style = wxCAPTION | ((template_.style & resources::kSystemMenu) ? wxSYSTEM_MENU | wxCLOSE_BOX : 0);
+    long style = wxCAPTION | ExtraStyle() |
+                 ((template_.style & resources::kSystemMenu) ? wxSYSTEM_MENU | wxCLOSE_BOX : 0);
     if (!Create(parent_, wxID_ANY, wxString::FromUTF8(template_.caption), wxDefaultPosition,
                 wxDefaultSize, style))
         return false;
     built_ = true;
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     SetClientSize(ConvertDialogToPixels(wxSize(template_.width, template_.height)));
-    for (const resources::ControlTemplate& control : template_.controls) BuildControl(control);
+    for (const resources::ControlTemplate& control : template_.controls) {
+        auto factory = factories_.find(control.id);
+        BuildTemplateControl(this, control, factory == factories_.end() ? nullptr : &factory->second);
+    }
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmOk(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmCancel(); }, wxID_CANCEL);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmHelp(); }, wxID_HELP);
@@ -69,43 +73,44 @@ bool TemplateDialog::BuildWindow() {
     return true;
 }
 
-wxWindow* TemplateDialog::BuildControl(const resources::ControlTemplate& control) {
+wxWindow* BuildTemplateControl(wxWindow* parent, const resources::ControlTemplate& control,
+                               const ControlFactory* factory) {
     wxWindowID id = WxIdFromControlId(control.id);
-    wxPoint position = ConvertDialogToPixels(wxPoint(control.rect.x, control.rect.y));
-    wxSize size = ConvertDialogToPixels(wxSize(control.rect.width, control.rect.height));
+    wxPoint position = parent->ConvertDialogToPixels(wxPoint(control.rect.x, control.rect.y));
+    wxSize size = parent->ConvertDialogToPixels(wxSize(control.rect.width, control.rect.height));
     wxString text = wxString::FromUTF8(control.text);
     wxWindow* window = nullptr;
-    if (auto factory = factories_.find(control.id); factory != factories_.end()) {
-        window = factory->second(this, control, id, position, size);
+    if (factory) {
+        window = (*factory)(parent, control, id, position, size);
     } else {
         switch (control.kind) {
             case ControlKind::Static:
-                window = new wxStaticText(this, id, text, position, size,
+                window = new wxStaticText(parent, id, text, position, size,
                                           wxST_NO_AUTORESIZE |
                                               ((control.style & resources::kCentred) ? wxALIGN_CENTRE_HORIZONTAL : 0));
                 break;
             case ControlKind::Edit:
-                window = new wxTextCtrl(this, id, text, position, size);
+                window = new wxTextCtrl(parent, id, text, position, size);
                 break;
             case ControlKind::ListBox:
-                window = new wxListBox(this, id, position, size, 0, nullptr,
+                window = new wxListBox(parent, id, position, size, 0, nullptr,
                                        wxLB_SINGLE | ((control.style & resources::kVScroll) ? wxLB_ALWAYS_SB : 0));
                 break;
             case ControlKind::Button:
             case ControlKind::DefaultButton: {
-                auto* button = new wxButton(this, id, text, position, size);
+                auto* button = new wxButton(parent, id, text, position, size);
                 if (control.kind == ControlKind::DefaultButton) button->SetDefault();
                 window = button;
                 break;
             }
             case ControlKind::CheckBox:
-                window = new wxCheckBox(this, id, text, position, size, wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
+                window = new wxCheckBox(parent, id, text, position, size, wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
                 break;
             case ControlKind::RadioButton:
-                window = new wxRadioButton(this, id, text, position, size);
+                window = new wxRadioButton(parent, id, text, position, size);
                 break;
             case ControlKind::GroupBox:
-                window = new wxStaticBox(this, id, text, position, size);
+                window = new wxStaticBox(parent, id, text, position, size);
                 break;
         }
     }

@@ -28,6 +28,11 @@ int32_t CheckBoxState(const wxWindow* control);
 using ControlFactory = std::function<wxWindow*(wxWindow* parent, const resources::ControlTemplate& control,
                                                wxWindowID id, const wxPoint& position, const wxSize& size)>;
 
+// Makes one control of a template on `parent` (whose font gives the dialog units), through
+// `factory` when there is one.
+wxWindow* BuildTemplateControl(wxWindow* parent, const resources::ControlTemplate& control,
+                               const ControlFactory* factory = nullptr);
+
 class TemplateDialog : public wxDialog {
   public:
     // Nothing is created until Execute or Create.
@@ -56,11 +61,11 @@ class TemplateDialog : public wxDialog {
     virtual void CmHelp() {}
     // Ends a modal dialog with `id`, destroys a modeless one.
     void CloseWindow(int32_t id);
+    // Extra wx styles of the window (tool windows and the like).
+    virtual long ExtraStyle() const { return 0; }
     bool built_ = false;
 
   private:
-    wxWindow* BuildControl(const resources::ControlTemplate& control);
-
     wxWindow* parent_;
     const resources::DialogTemplate& template_;
     std::map<int32_t, ControlFactory> factories_;
