@@ -67,6 +67,13 @@ void TTranslatedPrinterAbortDlg::CmCancel() {
     if (wxWindow* cancel = Control(platform::gui::kIdCancel)) cancel->Disable();
 }
 
+void TTranslatedPrinterAbortDlg::EvClose(wxCloseEvent& event) {
+    if (event.CanVeto())
+        event.Veto();
+    else
+        Destroy();
+}
+
 void ReportPrintError(wxWindow* parent, const std::string& title, wxPrinterError error) {
     if (error == wxPRINTER_NO_ERROR) return;
     auto report = foundation::MakePrintErrorReport(

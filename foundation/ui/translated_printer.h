@@ -41,6 +41,8 @@ class TTranslatedPrinterAbortDlg : public THelpDialog {
     // Only the caption and Cancel are translated; the statics fill themselves.
     void SetupWindow() override;
     void CmCancel() override;
+    // The Close command is disabled: closing does nothing while printing runs.
+    void EvClose(wxCloseEvent& event) override;
 
   private:
     foundation::PrintAbortModel model_;

@@ -67,7 +67,7 @@ bool TemplateDialog::BuildWindow() {
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmOk(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmCancel(); }, wxID_CANCEL);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmHelp(); }, wxID_HELP);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CmCancel(); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { EvClose(event); });
     CentreOnParent();
     SetupWindow();
     return true;
@@ -125,11 +125,13 @@ int32_t TemplateDialog::Execute() {
 
 bool TemplateDialog::CreateModeless() {
     if (!BuildWindow()) return false;
-    Show();
+    if (!IsShown()) Show();  // a set-up may already have shown it its own way
     return true;
 }
 
 wxWindow* TemplateDialog::Control(int32_t id) const { return FindWindow(WxIdFromControlId(id)); }
+
+void TemplateDialog::EvClose(wxCloseEvent&) { CmCancel(); }
 
 void TemplateDialog::CmOk() { CloseWindow(kIdOk); }
 void TemplateDialog::CmCancel() { CloseWindow(kIdCancel); }

@@ -59,6 +59,8 @@ class TemplateDialog : public wxDialog {
     virtual void CmOk();
     virtual void CmCancel();
     virtual void CmHelp() {}
+    // The close box and Alt+F4: Cancel.
+    virtual void EvClose(wxCloseEvent& event);
     // Ends a modal dialog with `id`, destroys a modeless one.
     void CloseWindow(int32_t id);
     // Extra wx styles of the window (tool windows and the like).
