@@ -8,7 +8,6 @@
 #include <wx/settings.h>
 #include <wx/timer.h>
 
-#include <cstdlib>
 
 #include "foundation/text/message_box.h"
 #include "foundation/text/translation.h"
@@ -99,7 +98,6 @@ TEST(WxMessageBoxes, ShowMessageShowsUtf8UnderTheTranslatedCaption) {
         seen = true;
         caption = shown->GetTitle();
         text = shown->GetMessage();
-        if (const char* shot = std::getenv("NORVANE_SCREENSHOT")) std::system(shot);
         timer.Stop();
         RespondToShownBox(-5);  // OK
     });
