@@ -20,7 +20,9 @@ constexpr int32_t kEnglishUs = 0x0409;
 
 LanguageDialogRunner* language_dialog_runner = nullptr;
 
-std::string LanguageFilePath(std::string_view locale) { return "i18n\\norvane-" + std::string(locale) + ".trnmap"; }
+std::string LanguageFilePath(std::string_view locale) {
+    return "i18n\\norvane-" + std::string(locale) + ".trnmap";
+}
 
 bool LoadVerified(const std::string& path) { return LoadTranslationFile(path, true); }
 
@@ -113,7 +115,8 @@ void SaveLanguageChoice() {
 bool SelectAndLoadLanguage() {
     bool named = true;
     try {
-        CurrentLanguageFile = platform::OpenSettingsKey(platform::kSettingsRead)->ReadString(kLanguageFileValue);
+        CurrentLanguageFile =
+            platform::OpenSettingsKey(platform::kSettingsRead)->ReadString(kLanguageFileValue);
     } catch (const Registry::Exception&) {
         named = false;
     }

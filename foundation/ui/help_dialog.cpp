@@ -25,7 +25,8 @@ void THelpDialog::CmHelp() {
 
 THelpPropertySheet::THelpPropertySheet(wxWindow* parent, const wxString& title, int32_t context_help_id)
     : wxPropertySheetDialog(parent, wxID_ANY, title), context_help_id_(context_help_id) {
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmHelp(); }, wxID_HELP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { CmHelp(); }, wxID_HELP);
 }
 
 void THelpPropertySheet::CmHelp() {
@@ -35,7 +36,8 @@ void THelpPropertySheet::CmHelp() {
 THelpPropertyPage::THelpPropertyPage(wxWindow* sheet, const resources::DialogTemplate& resource)
     : wxPanel(sheet, wxID_ANY), resource_(resource), context_help_id_(resource.context_help_id) {
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmHelp(); }, wxID_HELP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { CmHelp(); }, wxID_HELP);
 }
 
 void THelpPropertyPage::SetupWindow() {

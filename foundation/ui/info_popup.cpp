@@ -3,11 +3,14 @@
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
-TInfoPopup::TInfoPopup(wxWindow* parent, const resources::DialogTemplate& resource) : THelpDialog(parent, resource) {
+TInfoPopup::TInfoPopup(wxWindow* parent, const resources::DialogTemplate& resource)
+    : THelpDialog(parent, resource) {
     Bind(wxEVT_ACTIVATE, &TInfoPopup::EvActivate, this);
 }
 
-long TInfoPopup::ExtraStyle() const { return wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT; }
+long TInfoPopup::ExtraStyle() const {
+    return wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT;
+}
 
 void TInfoPopup::SetupWindow() {
     THelpDialog::SetupWindow();

@@ -3,9 +3,10 @@
 // that floats on its parent, shown without taking the activation or the keyboard focus, and
 // that hands them back when it is activated anyway.
 
+// clang-format off
 #include <type_traits>  // wx/weakref.h needs it first
-
 #include <wx/weakref.h>
+// clang-format on
 
 #include "foundation/ui/help_dialog.h"
 

@@ -21,7 +21,8 @@ TInputDialogTr::TInputDialogTr(wxWindow* parent, const std::string& caption, con
 void TInputDialogTr::SetupWindow() {
     TemplateDialog::SetupWindow();
     SetTitle(WxFromUtf8(caption_));
-    if (auto* prompt = dynamic_cast<wxStaticText*>(Control(kPromptId))) prompt->SetLabelText(WxFromUtf8(prompt_));
+    if (auto* prompt = dynamic_cast<wxStaticText*>(Control(kPromptId)))
+        prompt->SetLabelText(WxFromUtf8(prompt_));
     if (auto* edit = dynamic_cast<wxTextCtrl*>(Control(kEditId))) {
         unsigned long limit = buffer_size_ > 0 ? buffer_size_ - 1 : 0;
         wxString text = WxFromUtf8(buffer_);

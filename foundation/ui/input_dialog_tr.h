@@ -13,8 +13,8 @@ class TInputDialogTr : public platform::gui::TemplateDialog {
 
     // `buffer` holds the start text and receives the edited text on OK; the edit takes at most
     // `buffer_size` − 1 characters.
-    TInputDialogTr(wxWindow* parent, const std::string& caption, const std::string& prompt, std::string& buffer,
-                   size_t buffer_size);
+    TInputDialogTr(wxWindow* parent, const std::string& caption, const std::string& prompt,
+                   std::string& buffer, size_t buffer_size);
 
   protected:
     void SetupWindow() override;

@@ -127,7 +127,8 @@ wxBitmap TStartupWindow::RenderBitmap() {
         dc.DrawText(percent, at);
     }
     if (filled.width < inner.width) {
-        wxDCClipper clip(dc, wxRect(inner.x + filled.width, inner.y, inner.width - filled.width, inner.height));
+        wxDCClipper clip(dc,
+                         wxRect(inner.x + filled.width, inner.y, inner.width - filled.width, inner.height));
         dc.SetTextForeground(*wxBLACK);
         dc.DrawText(percent, at);
     }

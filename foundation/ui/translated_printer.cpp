@@ -9,9 +9,11 @@
 using foundation::PrintAbortModel;
 using platform::gui::WxFromWide;
 
-TTranslatedFormattedStatic::TTranslatedFormattedStatic(wxWindow* parent, wxWindowID id, const std::u16string& text,
-                                                       const wxPoint& position, const wxSize& size)
-    : wxStaticText(parent, id, WxFromWide(text), position, size, wxST_NO_AUTORESIZE | wxALIGN_CENTRE_HORIZONTAL) {}
+TTranslatedFormattedStatic::TTranslatedFormattedStatic(wxWindow* parent, wxWindowID id,
+                                                       const std::u16string& text, const wxPoint& position,
+                                                       const wxSize& size)
+    : wxStaticText(parent, id, WxFromWide(text), position, size,
+                   wxST_NO_AUTORESIZE | wxALIGN_CENTRE_HORIZONTAL) {}
 
 TTranslatedNumericStatic::TTranslatedNumericStatic(wxWindow* parent, wxWindowID id, const wxPoint& position,
                                                    const wxSize& size)
@@ -76,7 +78,8 @@ void TTranslatedPrinterAbortDlg::EvClose(wxCloseEvent& event) {
 
 void ReportPrintError(wxWindow* parent, const std::string& title, wxPrinterError error) {
     if (error == wxPRINTER_NO_ERROR) return;
-    auto report = foundation::MakePrintErrorReport(
-        title, error == wxPRINTER_CANCELLED ? foundation::PrintError::Canceled : foundation::PrintError::Error);
+    auto report = foundation::MakePrintErrorReport(title, error == wxPRINTER_CANCELLED
+                                                              ? foundation::PrintError::Canceled
+                                                              : foundation::PrintError::Error);
     foundation::ShowMessageBox(parent, report.text, report.caption, report.style);
 }

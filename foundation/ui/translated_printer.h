@@ -14,8 +14,8 @@
 // A static whose translated format is filled with its strings.
 class TTranslatedFormattedStatic : public wxStaticText {
   public:
-    TTranslatedFormattedStatic(wxWindow* parent, wxWindowID id, const std::u16string& text, const wxPoint& position,
-                               const wxSize& size);
+    TTranslatedFormattedStatic(wxWindow* parent, wxWindowID id, const std::u16string& text,
+                               const wxPoint& position, const wxSize& size);
 };
 
 // A static whose translated format is filled with the number the print loop sends; empty and

@@ -15,28 +15,39 @@ using resources::ControlKind;
 
 wxWindowID WxIdFromControlId(int32_t id) {
     switch (id) {
-        case kIdOk: return wxID_OK;
-        case kIdCancel: return wxID_CANCEL;
-        case kIdHelp: return wxID_HELP;
-        default: return id;
+        case kIdOk:
+            return wxID_OK;
+        case kIdCancel:
+            return wxID_CANCEL;
+        case kIdHelp:
+            return wxID_HELP;
+        default:
+            return id;
     }
 }
 
 int32_t ControlIdFromWxId(wxWindowID id) {
     switch (id) {
-        case wxID_OK: return kIdOk;
-        case wxID_CANCEL: return kIdCancel;
-        case wxID_HELP: return kIdHelp;
-        default: return id;
+        case wxID_OK:
+            return kIdOk;
+        case wxID_CANCEL:
+            return kIdCancel;
+        case wxID_HELP:
+            return kIdHelp;
+        default:
+            return id;
     }
 }
 
 int32_t CheckBoxState(const wxWindow* control) {
     if (auto* box = dynamic_cast<const wxCheckBox*>(control)) {
         switch (box->Get3StateValue()) {
-            case wxCHK_UNCHECKED: return 0;
-            case wxCHK_CHECKED: return 1;
-            default: return 2;
+            case wxCHK_UNCHECKED:
+                return 0;
+            case wxCHK_CHECKED:
+                return 1;
+            default:
+                return 2;
         }
     }
     if (auto* radio = dynamic_cast<const wxRadioButton*>(control)) return radio->GetValue() ? 1 : 0;
@@ -54,8 +65,8 @@ bool TemplateDialog::BuildWindow() {
     if (built_) return true;
     long style = wxCAPTION | ExtraStyle() |
                  ((template_.style & resources::kSystemMenu) ? wxSYSTEM_MENU | wxCLOSE_BOX : 0);
-    if (!Create(parent_, wxID_ANY, wxString::FromUTF8(template_.caption), wxDefaultPosition,
-                wxDefaultSize, style))
+    if (!Create(parent_, wxID_ANY, wxString::FromUTF8(template_.caption), wxDefaultPosition, wxDefaultSize,
+                style))
         return false;
     built_ = true;
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
@@ -64,9 +75,12 @@ bool TemplateDialog::BuildWindow() {
         auto factory = factories_.find(control.id);
         BuildTemplateControl(this, control, factory == factories_.end() ? nullptr : &factory->second);
     }
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmOk(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmCancel(); }, wxID_CANCEL);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmHelp(); }, wxID_HELP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { CmOk(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { CmCancel(); }, wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { CmHelp(); }, wxID_HELP);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { EvClose(event); });
     CentreOnParent();
     SetupWindow();
@@ -85,16 +99,18 @@ wxWindow* BuildTemplateControl(wxWindow* parent, const resources::ControlTemplat
     } else {
         switch (control.kind) {
             case ControlKind::Static:
-                window = new wxStaticText(parent, id, text, position, size,
-                                          wxST_NO_AUTORESIZE |
-                                              ((control.style & resources::kCentred) ? wxALIGN_CENTRE_HORIZONTAL : 0));
+                window = new wxStaticText(
+                    parent, id, text, position, size,
+                    wxST_NO_AUTORESIZE |
+                        ((control.style & resources::kCentred) ? wxALIGN_CENTRE_HORIZONTAL : 0));
                 break;
             case ControlKind::Edit:
                 window = new wxTextCtrl(parent, id, text, position, size);
                 break;
             case ControlKind::ListBox:
-                window = new wxListBox(parent, id, position, size, 0, nullptr,
-                                       wxLB_SINGLE | ((control.style & resources::kVScroll) ? wxLB_ALWAYS_SB : 0));
+                window =
+                    new wxListBox(parent, id, position, size, 0, nullptr,
+                                  wxLB_SINGLE | ((control.style & resources::kVScroll) ? wxLB_ALWAYS_SB : 0));
                 break;
             case ControlKind::Button:
             case ControlKind::DefaultButton: {
@@ -104,7 +120,8 @@ wxWindow* BuildTemplateControl(wxWindow* parent, const resources::ControlTemplat
                 break;
             }
             case ControlKind::CheckBox:
-                window = new wxCheckBox(parent, id, text, position, size, wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
+                window = new wxCheckBox(parent, id, text, position, size,
+                                        wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
                 break;
             case ControlKind::RadioButton:
                 window = new wxRadioButton(parent, id, text, position, size);

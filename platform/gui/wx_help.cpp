@@ -34,9 +34,12 @@ bool WxHelpBackEnd::Display(foundation::HelpOwner owner, const std::string&, fou
     wxLogNull quiet;
     controller_->SetParentWindow(static_cast<wxWindow*>(const_cast<void*>(owner)));
     switch (command) {
-        case foundation::HelpCommand::DisplayTopic: return controller_->Display(static_cast<int>(data));
-        case foundation::HelpCommand::DisplayContents: return controller_->DisplayContents();
-        case foundation::HelpCommand::DisplayIndex: return controller_->DisplayIndex();
+        case foundation::HelpCommand::DisplayTopic:
+            return controller_->Display(static_cast<int>(data));
+        case foundation::HelpCommand::DisplayContents:
+            return controller_->DisplayContents();
+        case foundation::HelpCommand::DisplayIndex:
+            return controller_->DisplayIndex();
     }
     return false;
 }

@@ -14,27 +14,49 @@ namespace {
 long WxStyle(uint32_t style) {
     long result = 0;
     switch (style & kMessageBoxButtonMask) {
-        case MB_OKCANCEL: result = wxOK | wxCANCEL; break;
-        case MB_YESNOCANCEL: result = wxYES_NO | wxCANCEL; break;
-        case MB_YESNO: result = wxYES_NO; break;
-        default: result = wxOK; break;
+        case MB_OKCANCEL:
+            result = wxOK | wxCANCEL;
+            break;
+        case MB_YESNOCANCEL:
+            result = wxYES_NO | wxCANCEL;
+            break;
+        case MB_YESNO:
+            result = wxYES_NO;
+            break;
+        default:
+            result = wxOK;
+            break;
     }
     switch (style & 0xF0) {
-        case MB_ICONSTOP: result |= wxICON_ERROR; break;
-        case MB_ICONQUESTION: result |= wxICON_QUESTION; break;
-        case MB_ICONEXCLAMATION: result |= wxICON_WARNING; break;
-        case MB_ICONINFORMATION: result |= wxICON_INFORMATION; break;
-        default: result |= wxICON_NONE; break;
+        case MB_ICONSTOP:
+            result |= wxICON_ERROR;
+            break;
+        case MB_ICONQUESTION:
+            result |= wxICON_QUESTION;
+            break;
+        case MB_ICONEXCLAMATION:
+            result |= wxICON_WARNING;
+            break;
+        case MB_ICONINFORMATION:
+            result |= wxICON_INFORMATION;
+            break;
+        default:
+            result |= wxICON_NONE;
+            break;
     }
     return result;
 }
 
 int32_t Answer(int result) {
     switch (result) {
-        case wxID_OK: return IDOK;
-        case wxID_YES: return IDYES;
-        case wxID_NO: return IDNO;
-        default: return IDCANCEL;
+        case wxID_OK:
+            return IDOK;
+        case wxID_YES:
+            return IDYES;
+        case wxID_NO:
+            return IDNO;
+        default:
+            return IDCANCEL;
     }
 }
 

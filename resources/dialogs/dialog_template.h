@@ -7,7 +7,16 @@
 
 namespace resources {
 
-enum class ControlKind : int32_t { Static, Edit, ListBox, Button, DefaultButton, CheckBox, RadioButton, GroupBox };
+enum class ControlKind : int32_t {
+    Static,
+    Edit,
+    ListBox,
+    Button,
+    DefaultButton,
+    CheckBox,
+    RadioButton,
+    GroupBox
+};
 
 // Style bits that the builder reads.
 inline constexpr uint32_t kCentred = 0x1;      // static: centred text

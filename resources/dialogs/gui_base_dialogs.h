@@ -14,8 +14,8 @@ inline constexpr ControlTemplate kLanguageDialogControls[] = {
     {2, ControlKind::Button, {86, 112, 50, 14}, "Cancel", 0},
 };
 // Never translated: the user has not chosen a language yet.
-inline constexpr DialogTemplate kLanguageDialog = {32767, "Select language", 160, 133, 0, kSystemMenu,
-                                                  kLanguageDialogControls, false};
+inline constexpr DialogTemplate kLanguageDialog = {32767,       "Select language",       160,  133, 0,
+                                                   kSystemMenu, kLanguageDialogControls, false};
 
 inline constexpr ControlTemplate kInputDialogControls[] = {
     {4091, ControlKind::Static, {6, 6, 168, 18}, "", 0},
@@ -23,7 +23,8 @@ inline constexpr ControlTemplate kInputDialogControls[] = {
     {1, ControlKind::DefaultButton, {34, 45, 50, 14}, "R1100$OK", 0},
     {2, ControlKind::Button, {96, 45, 50, 14}, "R1101$Cancel", 0},
 };
-inline constexpr DialogTemplate kInputDialog = {32514, "", 180, 65, 0, kSystemMenu, kInputDialogControls, true};
+inline constexpr DialogTemplate kInputDialog = {32514, "", 180, 65, 0, kSystemMenu, kInputDialogControls,
+                                                true};
 
 inline constexpr ControlTemplate kPrintingDialogControls[] = {
     {104, ControlKind::Static, {4, 4, 130, 8}, "R2315$Now printing Page %d", kCentred},
@@ -33,11 +34,11 @@ inline constexpr ControlTemplate kPrintingDialogControls[] = {
     {102, ControlKind::Static, {4, 31, 130, 8}, "R2318$%s on %s", kCentred},
     {2, ControlKind::DefaultButton, {44, 42, 50, 14}, "R2313$Cancel", 0},
 };
-inline constexpr DialogTemplate kPrintingDialog = {4115, "R2312$Printing", 138, 60, 0, kSystemMenu,
-                                                  kPrintingDialogControls, true};
+inline constexpr DialogTemplate kPrintingDialog = {4115,        "R2312$Printing",        138, 60, 0,
+                                                   kSystemMenu, kPrintingDialogControls, true};
 
 // Every template of this file, for checks over all of them.
 inline constexpr std::array<const DialogTemplate*, 3> kGuiBaseDialogs = {&kLanguageDialog, &kInputDialog,
-                                                                        &kPrintingDialog};
+                                                                         &kPrintingDialog};
 
 }  // namespace resources

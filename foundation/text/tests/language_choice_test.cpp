@@ -36,9 +36,8 @@ class ScriptedLanguageDialog : public LanguageDialogRunner {
     bool Run(translator::TChooseLangModel& dialog) override {
         const auto& entries = dialog.Entries();
         int32_t selection = dialog.Selection();
-        preselected.push_back(selection >= 0 && selection < static_cast<int32_t>(entries.size())
-                                  ? entries[selection]
-                                  : "");
+        preselected.push_back(
+            selection >= 0 && selection < static_cast<int32_t>(entries.size()) ? entries[selection] : "");
         if (script.empty() || !script.front()) {
             if (!script.empty()) script.pop_front();
             return false;
@@ -96,13 +95,17 @@ class LanguageChoice : public ::testing::Test {
         Write(kItalianFile, "Italiano",
               {{"Message", "Messaggio"}, {"Langmess---", "Scegli la lingua"}, {"LangRestart", "Riavvia"}});
         Write(kGermanFile, "Deutsch",
-              {{"Message", "Meldung"}, {"Langmess---", "Sprache w\xC3\xA4hlen"}, {"LangRestart", "Neu starten"}});
+              {{"Message", "Meldung"},
+               {"Langmess---", "Sprache w\xC3\xA4hlen"},
+               {"LangRestart", "Neu starten"}});
         if (with_english)
             Write(kEnglishFile, "English",
                   {{"Message", "Message"}, {"Langmess---", "Choose a language"}, {"LangRestart", "Restart"}});
         // A listed file whose integrity code no longer matches its pairs.
-        std::string broken =
-            SignedTranslationText(kLanguageNameKey, "Fran\xC3\xA7" "ais", {{"Message", "Message"}});
+        std::string broken = SignedTranslationText(kLanguageNameKey,
+                                                   "Fran\xC3\xA7"
+                                                   "ais",
+                                                   {{"Message", "Message"}});
         broken.replace(broken.find("\"Message\" = \"Message\""), 21, "\"Message\" = \"Avis\"");
         folder_.Write("program/i18n/norvane-fr-FR.trnmap", broken);
     }
@@ -161,7 +164,9 @@ TEST_F(LanguageChoice, StoredFileThatIsGoneBringsTheDialog) {
 
 TEST_F(LanguageChoice, FileWithWrongCheckBringsTheDialogBackWithoutMessage) {
     WriteFixtures();
-    dialog_.script = {std::string("Fran\xC3\xA7" "ais"), std::string("English")};
+    dialog_.script = {std::string("Fran\xC3\xA7"
+                                  "ais"),
+                      std::string("English")};
     EXPECT_TRUE(SelectAndLoadLanguage());
     EXPECT_EQ(dialog_.preselected.size(), 2u);
     EXPECT_TRUE(boxes_.Shown().empty());
@@ -219,7 +224,10 @@ TEST_F(LanguageChoice, DialogListsNamedFilesAndCollectsEveryRequest) {
     CurrentLanguageFile = kItalianFile;
     translator::TChooseLangModel dialog;
     dialog.SetupWindow();
-    EXPECT_EQ(dialog.Entries(), (std::vector<std::string>{"Deutsch", "English", "Fran\xC3\xA7" "ais", "Italiano"}));
+    EXPECT_EQ(dialog.Entries(), (std::vector<std::string>{"Deutsch", "English",
+                                                          "Fran\xC3\xA7"
+                                                          "ais",
+                                                          "Italiano"}));
     EXPECT_EQ(dialog.StaticText(), "Sprache w\xC3\xA4hlen\nChoose a language\nScegli la lingua\nNameless");
     EXPECT_EQ(dialog.Selection(), 3);
 
@@ -251,10 +259,14 @@ TEST_F(LanguageChoice, UserLanguageFromTheEnvironment) {
         const char* expected;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "it_IT.UTF-8", "it-IT"},  {"de_DE.UTF-8", nullptr, "it_IT.UTF-8", "de-DE"},
-        {nullptr, "fr_FR", "it_IT.UTF-8", "fr-FR"},  {"", nullptr, "en_GB", "en-GB"},
-        {nullptr, nullptr, "C", "en-US"},            {nullptr, nullptr, "POSIX", "en-US"},
-        {nullptr, nullptr, nullptr, "en-US"},        {nullptr, nullptr, "sr_RS@latin", "en-US"},
+        {nullptr, nullptr, "it_IT.UTF-8", "it-IT"},
+        {"de_DE.UTF-8", nullptr, "it_IT.UTF-8", "de-DE"},
+        {nullptr, "fr_FR", "it_IT.UTF-8", "fr-FR"},
+        {"", nullptr, "en_GB", "en-GB"},
+        {nullptr, nullptr, "C", "en-US"},
+        {nullptr, nullptr, "POSIX", "en-US"},
+        {nullptr, nullptr, nullptr, "en-US"},
+        {nullptr, nullptr, "sr_RS@latin", "en-US"},
         {nullptr, nullptr, "de_AT.ISO-8859-1@euro", "de-AT"},
     };
     for (const Case& c : cases) {

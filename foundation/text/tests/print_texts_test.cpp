@@ -58,7 +58,8 @@ TEST_F(PrintTexts, ErrorReportUnderTranslatedCaptionWithStopIcon) {
     EXPECT_EQ(report.caption, u"Errore");
     EXPECT_EQ(report.text, u"'Mappa' non stampato. Stampa annullata.");
     EXPECT_EQ(report.style, MB_OK | MB_ICONSTOP);
-    EXPECT_EQ(MakePrintErrorReport("Mappa", PrintError::Error).text, u"'Mappa' non stampato. Errore di stampa.");
+    EXPECT_EQ(MakePrintErrorReport("Mappa", PrintError::Error).text,
+              u"'Mappa' non stampato. Errore di stampa.");
 }
 
 TEST_F(PrintTexts, FormatWithOtherConversionsFallsBackToEnglish) {

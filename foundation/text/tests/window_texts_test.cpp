@@ -41,8 +41,11 @@ class WindowTexts : public ::testing::Test {
   protected:
     void SetUp() override {
         saved_ = TranslationMap;
-        TranslationMap = {{"R1$Title", u"Titolo"}, {"R1100$OK", u"Va bene"}, {"R1101$Cancel", u"Annulla"},
-                          {"R3$Deep", u"Profondo"}, {"R4$Other", u"Altro"}};
+        TranslationMap = {{"R1$Title", u"Titolo"},
+                          {"R1100$OK", u"Va bene"},
+                          {"R1101$Cancel", u"Annulla"},
+                          {"R3$Deep", u"Profondo"},
+                          {"R4$Other", u"Altro"}};
         TranslationLoaded = true;
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
@@ -63,8 +64,10 @@ void Pump(int ms) {
     while (std::chrono::steady_clock::now() < end) {
         wxTheApp->Yield(true);
         wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        if (loop) loop->Dispatch();  // wait for the next event (timers included)
-        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (loop)
+            loop->Dispatch();  // wait for the next event (timers included)
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -75,12 +78,18 @@ class GuiBase : public ::testing::Test {
         fs::current_path(folder_.Path());
         InitGuiBaseStartValues();
         TranslationMap = {
-            {"R1100$OK", u"Va bene"},           {"R1101$Cancel", u"Annulla"},
-            {"R2312$Printing", u"Stampa"},      {"R2313$Cancel", u"Annulla"},
-            {"R2315$Now printing Page %d", u"Pagina %d"}, {"R2316$to %d of", u"a %d di"},
-            {"R2317$'%s' on the", u"'%s' su"},  {"R2318$%s on %s", u"%s su %s"},
-            {"Message", u"Messaggio"},          {"Langid---", u"it-IT"},
-            {"40080$Starting Norvane", u"Avvio"}, {"40285$Loading...", u"Caricamento..."},
+            {"R1100$OK", u"Va bene"},
+            {"R1101$Cancel", u"Annulla"},
+            {"R2312$Printing", u"Stampa"},
+            {"R2313$Cancel", u"Annulla"},
+            {"R2315$Now printing Page %d", u"Pagina %d"},
+            {"R2316$to %d of", u"a %d di"},
+            {"R2317$'%s' on the", u"'%s' su"},
+            {"R2318$%s on %s", u"%s su %s"},
+            {"Message", u"Messaggio"},
+            {"Langid---", u"it-IT"},
+            {"40080$Starting Norvane", u"Avvio"},
+            {"40285$Loading...", u"Caricamento..."},
         };
         TranslationLoaded = true;
     }
@@ -318,7 +327,8 @@ TEST_F(GuiBase, AbortDialogOpensWithCloseDisabledAndItsCountersHidden) {
 TEST_F(GuiBase, LanguageDialogShowsTheModelUntranslated) {
     fs::create_directories("i18n");
     ASSERT_TRUE(WriteTranslationFile("i18n/norvane-it-IT.trnmap", "Italiano", {{"Langmess---", "Scegli"}}));
-    ASSERT_TRUE(WriteTranslationFile("i18n/norvane-de-DE.trnmap", "Deutsch", {{"Langmess---", "W\xC3\xA4hle"}}));
+    ASSERT_TRUE(
+        WriteTranslationFile("i18n/norvane-de-DE.trnmap", "Deutsch", {{"Langmess---", "W\xC3\xA4hle"}}));
     platform::SetInstallationFolder(folder_.Path() / "none");
     CurrentLanguageFile = "i18n\\norvane-it-IT.trnmap";
     WxLanguageDialogRunner runner;
@@ -342,6 +352,24 @@ TEST_F(GuiBase, LanguageDialogShowsTheModelUntranslated) {
     EXPECT_EQ(count, 2);
     EXPECT_EQ(selection, 1);
     EXPECT_EQ(CurrentLanguageFile, "i18n\\norvane-de-DE.trnmap");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuiBase, PropertyPageIsTranslatedOnceAndAcceptsByDefault) {
+    auto* sheet = new THelpPropertySheet(nullptr, "Sheet");
+    sheet->CreateButtons(wxOK | wxCANCEL | wxHELP);
+    auto* page = new THelpPropertyPage(sheet->GetBookCtrl(), resources::kPrintingDialog);
+    sheet->GetBookCtrl()->AddPage(page, "Page");
+    page->SetupWindow();
+    page->SetupWindow();
+    EXPECT_EQ(Label(page->FindWindow(wxID_CANCEL)), "Annulla");
+    EXPECT_EQ(Label(page->FindWindow(104)), "Pagina %d");
+    EXPECT_TRUE(page->Apply());
+    sheet->Destroy();
+    Pump(20);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <wx/settings.h>
 #include <wx/timer.h>
 
-
 #include "foundation/text/message_box.h"
 #include "foundation/text/translation.h"
 #include "platform/gui/dialog_template_window.h"
@@ -25,17 +24,18 @@ constexpr resources::ControlTemplate kControls[] = {
     {700, resources::ControlKind::CheckBox, {10, 4, 80, 10}, "R7$Check", 0},
     {701, resources::ControlKind::Static, {10, 40, 80, 8}, "", resources::kHidden},
 };
-constexpr resources::DialogTemplate kProbe = {1234, "R1$Probe", 130, 60, 77, resources::kSystemMenu, kControls,
-                                              true};
+constexpr resources::DialogTemplate kProbe = {1234,      "R1$Probe", 130, 60, 77, resources::kSystemMenu,
+                                              kControls, true};
 
 TEST(TemplateDialog, PlacesControlsInDialogUnitsAndMapsIds) {
     auto* dialog = new TemplateDialog(nullptr, kProbe);
     int made = 0;
-    dialog->RegisterControlFactory(701, [&](wxWindow* parent, const resources::ControlTemplate&, wxWindowID id,
-                                            const wxPoint& position, const wxSize& size) -> wxWindow* {
-        ++made;
-        return new wxCheckBox(parent, id, "made", position, size);
-    });
+    dialog->RegisterControlFactory(701,
+                                   [&](wxWindow* parent, const resources::ControlTemplate&, wxWindowID id,
+                                       const wxPoint& position, const wxSize& size) -> wxWindow* {
+                                       ++made;
+                                       return new wxCheckBox(parent, id, "made", position, size);
+                                   });
     ASSERT_TRUE(dialog->CreateModeless());
     EXPECT_EQ(made, 1);
     wxWindow* ok = dialog->Control(1);

@@ -13,8 +13,8 @@ namespace testing_support {
 class MemorySettings {
   public:
     MemorySettings()
-        : previous_(platform::SetSettingsKeyOpener(
-              [this](int32_t) { return std::make_unique<Key>(*this); })) {}
+        : previous_(
+              platform::SetSettingsKeyOpener([this](int32_t) { return std::make_unique<Key>(*this); })) {}
     ~MemorySettings() { platform::SetSettingsKeyOpener(std::move(previous_)); }
     MemorySettings(const MemorySettings&) = delete;
     MemorySettings& operator=(const MemorySettings&) = delete;
