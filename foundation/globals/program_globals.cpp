@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/common/custom_colours.h"
+#include "foundation/controls/gui_base_start_values.h"
 #include "foundation/files/data_files.h"
 #include "foundation/geometry/frames.h"
 #include "foundation/text/surface_features.h"
@@ -86,9 +87,11 @@ void InitProgramGlobals() {
 
     // 21. Raster buffers: ClearRowBuffer (32,768 bytes).
 
-    // 22. Translation map, and the rest of the Foundation: data folders, search on CD, the open
+    // 22. Translation map, and the rest of the Foundation: the language file, help and menu hook
+    //     flags, data folders, search on CD, the open
     //     results logged, the start-up log (closed), surface-feature lists (empty).
     SetTranslationStartValues();
+    InitGuiBaseStartValues();
     InitDataFileGlobals();
     FreeSurfaceNames();
 

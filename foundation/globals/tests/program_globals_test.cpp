@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "foundation/common/custom_colours.h"
+#include "foundation/controls/help.h"
+#include "foundation/controls/message_filter_hook.h"
+#include "foundation/text/language_choice.h"
 #include "foundation/files/data_files.h"
 #include "foundation/files/startup_log.h"
 #include "foundation/geometry/frames.h"
@@ -53,6 +56,9 @@ const StartValue kStartValues[] = {
     // Translation.
     {"TranslationLoaded false", [] { return !TranslationLoaded; }},
     {"TranslationMap empty", [] { return TranslationMap.empty(); }},
+    {"CurrentLanguageFile empty", [] { return CurrentLanguageFile.empty(); }},
+    {"HtmlHelpLoaded, HtmlHelpFailed false", [] { return !HtmlHelpLoaded && !HtmlHelpFailed; }},
+    {"HookArmed false, HookTimer 0", [] { return !HookArmed && HookTimer == 0; }},
     // Data files and the start-up log.
     {"SearchOnCd true", [] { return SearchOnCd; }},
     {"DataFolders empty", [] { return DataFolders.base.empty() && DataFolders.alternatives.empty(); }},
@@ -145,6 +151,9 @@ TEST(ProgramGlobals, SecondCallRestoresEveryStartValue) {
     LocaleFormatLoaded = true;
     DecimalSeparator = ",";
 
+    CurrentLanguageFile = "i18n\\norvane-de-DE.trnmap";
+    HtmlHelpFailed = true;
+    HookArmed = true;
     observer::CurrentJd = 2451545.0;
     observer::J2000Jd = 2451545.0;
     observer::SetGregorianSwitchDate(1752, 9, 14);
