@@ -19,6 +19,11 @@ namespace foundation {
 TranslationPairs TranslationMap;
 bool TranslationLoaded = false;
 
+void SetTranslationStartValues() {
+    TranslationMap.clear();
+    TranslationLoaded = false;
+}
+
 namespace {
 
 constexpr std::string_view kDoNotTranslate = "$DNT$";

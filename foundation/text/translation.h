@@ -21,6 +21,9 @@ extern TranslationPairs TranslationMap;
 // Set by the language choice once a file has loaded; the lookups end the program while false.
 extern bool TranslationLoaded;
 
+// Start values: no translation loaded and an empty map.
+void SetTranslationStartValues();
+
 // Marks a literal without a key prefix (menu texts, the fixed keys) as a translation key, so
 // that the English file's generator finds it. Returns its argument.
 constexpr const char* TrKey(const char* key) { return key; }

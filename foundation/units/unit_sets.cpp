@@ -123,6 +123,7 @@ void InitUnitSets() {
 }
 
 void ResetUnitSets() { Sets.reset(); }
+bool UnitSetsBuilt() { return Sets.has_value(); }
 
 const UnitSet& PlainUnits() { return BuiltSets().plain; }
 const UnitSet& TimeUnits() { return BuiltSets().time; }

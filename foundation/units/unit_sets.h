@@ -51,6 +51,8 @@ class UnitSet {
 void InitUnitSets();
 // Drops the sets, so that the next use builds them again (start values).
 void ResetUnitSets();
+// Whether the sets have been built since the start (or the last ResetUnitSets).
+bool UnitSetsBuilt();
 
 // The three sets, built on first use.
 const UnitSet& PlainUnits();

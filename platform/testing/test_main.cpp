@@ -1,11 +1,13 @@
 // The main function of every test program: the tests run in a temporary folder that stands in
-// for the user's home, data and settings folders and the program folder.
+// for the user's home, data and settings folders and the program folder, and start from the
+// start values of the program-wide globals.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 
+#include "foundation/globals/testing/program_globals_testing.h"
 #include "platform/testing/temp_folder.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     setenv("NORVANE_HOME", (root / "program").c_str(), 1);
     fs::current_path(root / "work");
+    ::testing::AddGlobalTestEnvironment(new foundation::globals_testing::ProgramGlobalsEnvironment);
     int result = RUN_ALL_TESTS();
     fs::current_path(fs::temp_directory_path());
     return result;

@@ -1,0 +1,277 @@
+#include "foundation/globals/program_globals.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/common/custom_colours.h"
+#include "foundation/controls/help.h"
+#include "foundation/controls/message_filter_hook.h"
+#include "foundation/text/language_choice.h"
+#include "foundation/files/data_files.h"
+#include "foundation/files/startup_log.h"
+#include "foundation/geometry/frames.h"
+#include "foundation/globals/testing/program_globals_testing.h"
+#include "foundation/text/surface_features.h"
+#include "foundation/text/translation.h"
+#include "foundation/units/cache_budgets.h"
+#include "foundation/units/locale_texts.h"
+#include "foundation/units/unit_sets.h"
+#include "observer/time/calendar.h"
+#include "observer/time/deltat_tables.h"
+#include "observer/time/time_state.h"
+#include "platform/testing/temp_folder.h"
+
+namespace foundation {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsIdentity(const Matrix3& m) {
+    return std::equal(std::begin(m.m), std::end(m.m), std::begin(IdentityMatrix.m));
+}
+
+bool AllZero(const std::array<double, 361>& table) {
+    return std::all_of(table.begin(), table.end(), [](double v) { return v == 0.0; });
+}
+
+// One row per global: its name and whether it holds its start value. Each area that gains
+// globals adds its rows here.
+struct StartValue {
+    std::string_view global;
+    bool (*holds)();
+};
+
+const StartValue kStartValues[] = {
+    // Translation.
+    {"TranslationLoaded false", [] { return !TranslationLoaded; }},
+    {"TranslationMap empty", [] { return TranslationMap.empty(); }},
+    {"CurrentLanguageFile empty", [] { return CurrentLanguageFile.empty(); }},
+    {"HtmlHelpLoaded, HtmlHelpFailed false", [] { return !HtmlHelpLoaded && !HtmlHelpFailed; }},
+    {"HookArmed false, HookTimer 0", [] { return !HookArmed && HookTimer == 0; }},
+    // Data files and the start-up log.
+    {"SearchOnCd true", [] { return SearchOnCd; }},
+    {"DataFolders empty", [] { return DataFolders.base.empty() && DataFolders.alternatives.empty(); }},
+    {"ResolveDataFileIndex -1", [] { return ResolveDataFileIndex == -1; }},
+    {"LoggedOpenResults empty", [] { return LoggedOpenResults.empty(); }},
+    {"StartupLog closed", [] { return !StartupLog; }},
+    {"StartDebug false", [] { return !StartDebug; }},
+    {"SurfaceFeatureTable empty",
+     [] {
+         return std::all_of(SurfaceFeatureTable.begin(), SurfaceFeatureTable.end(),
+                            [](const auto& list) { return list.empty(); });
+     }},
+    // Locale number format and unit texts.
+    {"LocaleFormatLoaded false", [] { return !LocaleFormatLoaded; }},
+    {"DecimalSeparator \".\"", [] { return DecimalSeparator == "."; }},
+    {"DigitGrouping \"3;0\"", [] { return DigitGrouping == "3;0"; }},
+    {"NanText \"Nan\"", [] { return NanText == "Nan"; }},
+    {"NativeDigits ten empty",
+     [] { return std::all_of(NativeDigits.begin(), NativeDigits.end(), [](auto& d) { return d.empty(); }); }},
+    {"NegativeSign \"-\"", [] { return NegativeSign == "-"; }},
+    {"NegativeInfinityText \"-Infinity\"", [] { return NegativeInfinityText == "-Infinity"; }},
+    {"PositiveInfinityText \"Infinity\"", [] { return PositiveInfinityText == "Infinity"; }},
+    {"PositiveSign \"+\"", [] { return PositiveSign == "+"; }},
+    {"ThousandSeparator \" \"", [] { return ThousandSeparator == " "; }},
+    {"ExponentMarker \"e\"", [] { return ExponentMarker == "e"; }},
+    {"UnitTextsLoaded false", [] { return !UnitTextsLoaded; }},
+    {"UnitTexts 24 empty",
+     [] {
+         return std::all_of(UnitTexts.begin(), UnitTexts.end(),
+                            [](auto& p) { return p.alternatives.empty() && p.first.empty(); });
+     }},
+    {"unit sets not built", [] { return !UnitSetsBuilt(); }},
+    {"SkyImageBudget 0", [] { return SkyImageBudget == 0; }},
+    {"TextureBudget 0", [] { return TextureBudget == 0; }},
+    {"SectorCacheBudget 0", [] { return SectorCacheBudget == 0; }},
+    // Frames.
+    {"J2000FrameMatrix identity", [] { return IsIdentity(J2000FrameMatrix); }},
+    {"ViewOrientationMatrix identity", [] { return IsIdentity(ViewOrientationMatrix); }},
+    {"TelescopeTiltAxis (0, 0.1, -1)",
+     [] { return TelescopeTiltAxis.x == 0.0 && TelescopeTiltAxis.y == 0.1 && TelescopeTiltAxis.z == -1.0; }},
+    {"DegreeSineTable 361 zeros", [] { return AllZero(DegreeSineTable); }},
+    {"DegreeCosineTable 361 zeros", [] { return AllZero(DegreeCosineTable); }},
+    // Time.
+    {"CurrentJd, DaysSinceJ2000, CenturiesSince1900 0.0",
+     [] {
+         return observer::CurrentJd == 0.0 && observer::DaysSinceJ2000 == 0.0 &&
+                observer::CenturiesSince1900 == 0.0;
+     }},
+    {"J2000Jd, B1950Jd, B1875Jd 0.0 until the time tables load",
+     [] { return observer::J2000Jd == 0.0 && observer::B1950Jd == 0.0 && observer::B1875Jd == 0.0; }},
+    {"GregorianSwitchDate 1582-10-15", [] { return observer::GregorianSwitchDate.julianDay == 2299160.5; }},
+    {"UtcTable and DeltaTTable built in",
+     [] {
+         return observer::UtcTable.size() == observer::BuiltInUtcTable().size() &&
+                observer::DeltaTTable.size() == observer::BuiltInDeltaTTable().size();
+     }},
+    // Shell.
+    {"CustomColours 16 x 0x00FFFFFF",
+     [] {
+         return std::all_of(CustomColours.begin(), CustomColours.end(),
+                            [](uint32_t c) { return c == 0x00FFFFFFu; });
+     }},
+};
+
+void ExpectStartValues() {
+    for (const StartValue& row : kStartValues) EXPECT_TRUE(row.holds()) << row.global;
+}
+
+// Loads a small signed translation, as the language choice does.
+void LoadTranslation(const testing_support::TempFolder& folder) {
+    const std::string path = (folder.Path() / "test.trnmap").string();
+    ASSERT_TRUE(WriteTranslationFile(path, "Test", {{"TimeUnits1$", "s|1"}, {"40402$Error", "Fehler"}}));
+    ASSERT_TRUE(LoadTranslationFile(path, true));
+    TranslationLoaded = true;
+}
+
+TEST(ProgramGlobals, StartValues) {
+    InitProgramGlobals();
+    ExpectStartValues();
+}
+
+TEST(ProgramGlobals, SecondCallRestoresEveryStartValue) {
+    testing_support::TempFolder folder;
+    InitProgramGlobals();
+    LoadTranslation(folder);
+    InitUnitSets();
+    ASSERT_TRUE(UnitSetsBuilt());
+    UnitTexts[0] = {"deg|d", "deg"};
+    UnitTextsLoaded = true;
+    LocaleFormatLoaded = true;
+    DecimalSeparator = ",";
+
+    CurrentLanguageFile = "i18n\\norvane-de-DE.trnmap";
+    HtmlHelpFailed = true;
+    HookArmed = true;
+    observer::CurrentJd = 2451545.0;
+    observer::J2000Jd = 2451545.0;
+    observer::SetGregorianSwitchDate(1752, 9, 14);
+    observer::UtcTable.clear();
+    DataFolders.base = folder.Path().string() + "/";
+    DataFolders.alternatives = {"/media/cdrom/"};
+    SearchOnCd = false;
+    OpenStartupLog();
+    ASSERT_TRUE(StartupLog);
+    EXPECT_FALSE(OpenDataFile("dati/missing.dat", "rb"));
+    ASSERT_FALSE(LoggedOpenResults.empty());
+
+    SurfaceFeatureTable[3].push_back(SurfaceFeature{});
+    CustomColours[3] = 0x00123456;
+    ASSERT_TRUE(TelescopeTiltAxis.Normalize());
+    J2000FrameMatrix = GalacticFrameMatrix;
+    DegreeSineTable[90] = 1.0;
+    SkyImageBudget = 1;
+
+    InitProgramGlobals();
+    ExpectStartValues();
+    InitProgramGlobals();
+    ExpectStartValues();
+}
+
+// Two tests of one fixture: what the first changes, the second does not see.
+class ProgramGlobalsIsolation : public globals_testing::ProgramGlobalsTest {
+  protected:
+    testing_support::TempFolder folder_;
+};
+
+TEST_F(ProgramGlobalsIsolation, FirstTestChangesGlobals) {
+    LoadTranslation(folder_);
+    CustomColours[0] = 0;
+    CustomColours[15] = 0x000000FF;
+    EXPECT_TRUE(TranslationLoaded);
+}
+
+TEST_F(ProgramGlobalsIsolation, SecondTestStartsFromTheStartValues) {
+    EXPECT_FALSE(TranslationLoaded);
+    EXPECT_TRUE(TranslationMap.empty());
+    std::array<uint32_t, kCustomColourCount> white;
+    white.fill(0x00FFFFFF);
+    EXPECT_EQ(CustomColours, white);
+}
+
+TEST(ProgramGlobals, TheEnvironmentSetTheStartValues) {
+    EXPECT_GE(globals_testing::EnvironmentSetUps, 1);
+}
+
+// The names of the entries of `folder`, recursively.
+std::vector<std::string> EntriesBelow(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path().string());
+    return names;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = getenv(name)) previous_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (previous_) {
+            setenv(name_, previous_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TEST(ProgramGlobals, TouchesNoFolderAndPrintsNothing) {
+    testing_support::TempFolder root;
+    const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "NORVANE_HOME", "work"};
+    std::vector<fs::path> folders;
+    for (const char* name : names) folders.push_back(root.Path() / name);
+    for (const fs::path& f : folders) fs::create_directories(f);
+    ScopedEnv home("HOME", folders[0]), config("XDG_CONFIG_HOME", folders[1]),
+        data("XDG_DATA_HOME", folders[2]), program("NORVANE_HOME", folders[3]);
+    const fs::path previous_cwd = fs::current_path();
+    fs::current_path(folders[4]);
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    InitProgramGlobals();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    fs::current_path(previous_cwd);
+
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    for (const fs::path& f : folders) EXPECT_TRUE(EntriesBelow(f).empty()) << f;
+}
+
+TEST(ProgramGlobals, TestProgramLinksNoToolkit) {
+    std::ifstream maps("/proc/self/maps");
+    ASSERT_TRUE(maps);
+    const std::string text{std::istreambuf_iterator<char>(maps), {}};
+    EXPECT_EQ(text.find("libwx_"), std::string::npos);
+    EXPECT_EQ(text.find("libgtk"), std::string::npos);
+}
+
+TEST(ProgramGlobalsDeathTest, AllocationFailureEndsWithMessageAndCode1) {
+    EXPECT_EXIT(InitProgramGlobalsOrExit([] { throw std::bad_alloc(); }), ::testing::ExitedWithCode(1),
+                "not enough memory");
+}
+
+TEST(ProgramGlobals, GuardedStartSetsTheStartValues) {
+    CustomColours[5] = 0;
+    InitProgramGlobalsOrExit();
+    ExpectStartValues();
+}
+
+}  // namespace
+}  // namespace foundation
