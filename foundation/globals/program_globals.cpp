@@ -11,9 +11,10 @@
 #include "foundation/text/surface_features.h"
 #include "foundation/text/translation.h"
 #include "foundation/units/locale_texts.h"
-#include "observer/time/time_state.h"
 #include "observer/time/calendar.h"
 #include "observer/time/deltat_tables.h"
+#include "observer/time/local_time.h"
+#include "observer/time/time_state.h"
 
 namespace foundation {
 
@@ -35,6 +36,9 @@ void InitProgramGlobals() {
     //    EquatorOfDateMatrix, HorizontalFrameMatrix (zero).
     //    The time state (0.0), the calendar reform, the time scales and the built-in time tables.
     observer::InitTimeGlobals();
+    //    Local time: ObserverTimeZone (zeroed), TimeZoneIndex 26, UseSystemTimeZone 1,
+    //    DaylightSavingInForce 0, DateFormat 0.
+    observer::InitLocalTimeGlobals();
 
     // 3. Callout style and presentation globals: CalloutStyle and CurrentCalloutFont (Times New
     //    Roman, height 26, width 10, weight 700), CalloutPictureInfo (44 bytes), the movie

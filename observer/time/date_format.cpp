@@ -35,37 +35,10 @@ constexpr const char* kMonthNames[12] = {"41587$January", "41588$February", "415
                                          "41596$October", "41597$November", "41598$December"};
 // Key 42800 + day.
 constexpr const char* kDaySuffixes[31] = {
-    "42801$st",
-    "42802$nd",
-    "42803$rd",
-    "42804$th",
-    "42805$th",
-    "42806$th",
-    "42807$th",
-    "42808$th",
-    "42809$th",
-    "42810$th",
-    "42811$th",
-    "42812$th",
-    "42813$th",
-    "42814$th",
-    "42815$th",
-    "42816$th",
-    "42817$th",
-    "42818$th",
-    "42819$th",
-    "42820$th",
-    "42821$st",
-    "42822$nd",
-    "42823$rd",
-    "42824$th",
-    "42825$th",
-    "42826$th",
-    "42827$th",
-    "42828$th",
-    "42829$th",
-    "42830$th",
-    "42831$st",
+    "42801$st", "42802$nd", "42803$rd", "42804$th", "42805$th", "42806$th", "42807$th", "42808$th",
+    "42809$th", "42810$th", "42811$th", "42812$th", "42813$th", "42814$th", "42815$th", "42816$th",
+    "42817$th", "42818$th", "42819$th", "42820$th", "42821$st", "42822$nd", "42823$rd", "42824$th",
+    "42825$th", "42826$th", "42827$th", "42828$th", "42829$th", "42830$th", "42831$st",
 };
 constexpr const char* kYearSeparatorKey = "42840$, ";
 constexpr const char* kBcKey = "40038$BC";
@@ -79,7 +52,8 @@ std::string YearText(int32_t year) {
 }
 
 std::string MonthText(const CalendarDateTime& date, bool textualMonth) {
-    if (textualMonth && date.month >= 1 && date.month <= 12) return TranslateUtf8(kMonthAbbreviations[date.month - 1]);
+    if (textualMonth && date.month >= 1 && date.month <= 12)
+        return TranslateUtf8(kMonthAbbreviations[date.month - 1]);
     return FormatString("%02d", date.month);
 }
 
@@ -99,31 +73,29 @@ double HoursOf(const CalendarDateTime& d) {
 bool InstantInScale(CalendarDateTime& out, double julianDay, int scale) {
     CalendarDateTime tt;
     switch (scale) {
-    case 0:
-        JulianDayToCalendar(tt, julianDay);
-        TerrestrialTimeToUtc(out, tt);
-        return true;
-    case 1:
-        JulianDayToCalendar(out, TerrestrialToUniversalJd(julianDay));
-        return true;
-    case 2:
-        JulianDayToCalendar(out, julianDay);
-        return true;
-    case 3: {
-        CalendarDateTime utc;
-        JulianDayToCalendar(tt, julianDay);
-        TerrestrialTimeToUtc(utc, tt);
-        UtcToLocalTime(out, utc, &DaylightSavingInForce);
-        return true;
-    }
-    default:
-        return false;
+        case 0:
+            JulianDayToCalendar(tt, julianDay);
+            TerrestrialTimeToUtc(out, tt);
+            return true;
+        case 1:
+            JulianDayToCalendar(out, TerrestrialToUniversalJd(julianDay));
+            return true;
+        case 2:
+            JulianDayToCalendar(out, julianDay);
+            return true;
+        case 3: {
+            CalendarDateTime utc;
+            JulianDayToCalendar(tt, julianDay);
+            TerrestrialTimeToUtc(utc, tt);
+            UtcToLocalTime(out, utc, &DaylightSavingInForce);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
-bool IsPatternLetter(char c) {
-    return std::string_view("yYmMdDhisjJ").find(c) != std::string_view::npos;
-}
+bool IsPatternLetter(char c) { return std::string_view("yYmMdDhisjJ").find(c) != std::string_view::npos; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -150,24 +122,25 @@ std::string FormatCalendarDateTime(const CalendarDateTime& date, bool textualMon
     };
     const std::string day = FormatString("%02d", date.day);
     switch (DateFormat) {
-    case 1:
-        field(2, "", day);
-        field(1, textualMonth ? " " : "/", MonthText(date, textualMonth));
-        field(0, textualMonth ? " " : "/", YearText(date.year));
-        break;
-    case 2: {
-        std::string dayText = day;
-        if (textualMonth && date.day >= 1 && date.day <= 31) dayText += TranslateUtf8(kDaySuffixes[date.day - 1]);
-        field(1, "", MonthText(date, textualMonth));
-        field(2, textualMonth ? " " : "/", dayText);
-        field(0, textualMonth ? TranslateUtf8(kYearSeparatorKey) : "/", YearText(date.year));
-        break;
-    }
-    default:
-        field(0, "", YearText(date.year));
-        field(1, textualMonth ? " " : "-", MonthText(date, textualMonth));
-        field(2, textualMonth ? " " : "-", day);
-        break;
+        case 1:
+            field(2, "", day);
+            field(1, textualMonth ? " " : "/", MonthText(date, textualMonth));
+            field(0, textualMonth ? " " : "/", YearText(date.year));
+            break;
+        case 2: {
+            std::string dayText = day;
+            if (textualMonth && date.day >= 1 && date.day <= 31)
+                dayText += TranslateUtf8(kDaySuffixes[date.day - 1]);
+            field(1, "", MonthText(date, textualMonth));
+            field(2, textualMonth ? " " : "/", dayText);
+            field(0, textualMonth ? TranslateUtf8(kYearSeparatorKey) : "/", YearText(date.year));
+            break;
+        }
+        default:
+            field(0, "", YearText(date.year));
+            field(1, textualMonth ? " " : "-", MonthText(date, textualMonth));
+            field(2, textualMonth ? " " : "-", day);
+            break;
     }
     if (first <= 2 && last >= 3) out += ' ';
     if (wanted(3)) {
@@ -192,7 +165,9 @@ std::string FormatJulianDayLocal(double julianDay, bool textualMonth, unsigned f
     return text;
 }
 
-std::string WeekdayName(int index) { return index >= 0 && index < 7 ? TranslateUtf8(kWeekdayNames[index]) : ""; }
+std::string WeekdayName(int index) {
+    return index >= 0 && index < 7 ? TranslateUtf8(kWeekdayNames[index]) : "";
+}
 
 std::string MonthName(int index) { return index >= 0 && index < 12 ? TranslateUtf8(kMonthNames[index]) : ""; }
 
@@ -201,23 +176,39 @@ std::string FormatDateField(CalendarDateTime& date, char letter, bool plus, int 
     if (decimals <= 0) {
         long long value = 0;
         switch (letter) {
-        case 'D':
-            JulianDayAndWeekday(date);
-            return WeekdayName((date.weekday + 6) % 7);
-        case 'M':
-            return MonthName(date.month - 1);
-        case 'y': value = date.year; break;
-        case 'Y': value = date.year > 0 ? date.year : date.year - 1LL; break;
-        case 'd': value = date.day; break;
-        case 'h': value = date.hour; break;
-        case 'i': value = date.minute; break;
-        case 'm': value = date.month; break;
-        case 's': value = date.second; break;
-        default: return kNoValue;
+            case 'D':
+                JulianDayAndWeekday(date);
+                return WeekdayName((date.weekday + 6) % 7);
+            case 'M':
+                return MonthName(date.month - 1);
+            case 'y':
+                value = date.year;
+                break;
+            case 'Y':
+                value = date.year > 0 ? date.year : date.year - 1LL;
+                break;
+            case 'd':
+                value = date.day;
+                break;
+            case 'h':
+                value = date.hour;
+                break;
+            case 'i':
+                value = date.minute;
+                break;
+            case 'm':
+                value = date.month;
+                break;
+            case 's':
+                value = date.second;
+                break;
+            default:
+                return kNoValue;
         }
         const int fieldWidth = width > 0 ? width + (plus || value < 0 ? 1 : 0) : 0;
         if (letter != 'Y') {
-            return plus ? FormatString("%+*lld", fieldWidth, value) : FormatString("%*lld", fieldWidth, value);
+            return plus ? FormatString("%+*lld", fieldWidth, value)
+                        : FormatString("%*lld", fieldWidth, value);
         }
         std::string text = FormatString("%*lld", fieldWidth, value < 0 ? -value : value);
         if (value < 0) {
@@ -229,29 +220,38 @@ std::string FormatDateField(CalendarDateTime& date, char letter, bool plus, int 
     }
     double value = 0.0;
     switch (letter) {
-    case 'D':
-        JulianDayAndWeekday(date);
-        value = date.weekday + HoursOf(date) / 24.0;
-        break;
-    case 'Y':
-    case 'y': {
-        const double start = JulianDayAtMidnight(date.year, 1, 1);
-        const double end = JulianDayAtMidnight(date.year + 1, 1, 1);
-        value = date.year + (CalendarToJulianDay(date) - start) / (end - start);
-        break;
-    }
-    case 'm': {
-        const double start = JulianDayAtMidnight(date.year, date.month, 1);
-        const double end = date.month >= 12 ? JulianDayAtMidnight(date.year + 1, 1, 1)
-                                            : JulianDayAtMidnight(date.year, date.month + 1, 1);
-        value = date.month + (CalendarToJulianDay(date) - start) / (end - start);
-        break;
-    }
-    case 'd': value = date.day + HoursOf(date) / 24.0; break;
-    case 'h': value = HoursOf(date); break;
-    case 'i': value = date.minute + (date.second + date.millisecond / 1000.0) / 60.0; break;
-    case 's': value = date.second + date.millisecond / 1000.0; break;
-    default: return kNoValue;
+        case 'D':
+            JulianDayAndWeekday(date);
+            value = date.weekday + HoursOf(date) / 24.0;
+            break;
+        case 'Y':
+        case 'y': {
+            const double start = JulianDayAtMidnight(date.year, 1, 1);
+            const double end = JulianDayAtMidnight(date.year + 1, 1, 1);
+            value = date.year + (CalendarToJulianDay(date) - start) / (end - start);
+            break;
+        }
+        case 'm': {
+            const double start = JulianDayAtMidnight(date.year, date.month, 1);
+            const double end = date.month >= 12 ? JulianDayAtMidnight(date.year + 1, 1, 1)
+                                                : JulianDayAtMidnight(date.year, date.month + 1, 1);
+            value = date.month + (CalendarToJulianDay(date) - start) / (end - start);
+            break;
+        }
+        case 'd':
+            value = date.day + HoursOf(date) / 24.0;
+            break;
+        case 'h':
+            value = HoursOf(date);
+            break;
+        case 'i':
+            value = date.minute + (date.second + date.millisecond / 1000.0) / 60.0;
+            break;
+        case 's':
+            value = date.second + date.millisecond / 1000.0;
+            break;
+        default:
+            return kNoValue;
     }
     const int fieldWidth = width > 0 ? width + (plus || value < 0 ? 1 : 0) + decimals + 1 : 0;
     return plus ? FormatString("%+*.*f", fieldWidth, decimals, value)
@@ -281,7 +281,8 @@ std::string FormatDateTime(double julianDay, std::string_view pattern, int scale
             i = ParseDigitRun(pattern, i + 1, &decimals);
         }
         // No value is defined for j and J; they take their modifiers all the same.
-        out += letter == 'j' || letter == 'J' ? kNoValue : FormatDateField(date, letter, plus, width, decimals);
+        out +=
+            letter == 'j' || letter == 'J' ? kNoValue : FormatDateField(date, letter, plus, width, decimals);
     }
     return out;
 }

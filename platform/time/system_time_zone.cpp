@@ -319,9 +319,9 @@ std::optional<TimeZoneInformation> TimeZoneFromRule(std::string_view text, int32
     info.DaylightBias = -60;
     if (r.hasDst) {
         const int64_t daysInYear = IsGregorianLeap(year) ? 366 : 365;
-        const bool allYear = RuleSecondsInYear(r.start, year) == 0 &&
-                             RuleSecondsInYear(r.end, year) ==
-                                 daysInYear * kSecondsPerDay + (r.stdOffset - r.dstOffset);
+        const bool allYear =
+            RuleSecondsInYear(r.start, year) == 0 &&
+            RuleSecondsInYear(r.end, year) == daysInYear * kSecondsPerDay + (r.stdOffset - r.dstOffset);
         if (allYear) {
             info.Bias = RoundToMinutes(r.dstOffset);
             CopyName(info.StandardName, r.dstName);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,18 +18,20 @@
 #include "foundation/common/custom_colours.h"
 #include "foundation/controls/help.h"
 #include "foundation/controls/message_filter_hook.h"
-#include "foundation/text/language_choice.h"
 #include "foundation/files/data_files.h"
 #include "foundation/files/startup_log.h"
 #include "foundation/geometry/frames.h"
 #include "foundation/globals/testing/program_globals_testing.h"
+#include "foundation/text/language_choice.h"
 #include "foundation/text/surface_features.h"
 #include "foundation/text/translation.h"
 #include "foundation/units/cache_budgets.h"
 #include "foundation/units/locale_texts.h"
 #include "foundation/units/unit_sets.h"
 #include "observer/time/calendar.h"
+#include "observer/time/date_format.h"
 #include "observer/time/deltat_tables.h"
+#include "observer/time/local_time.h"
 #include "observer/time/time_state.h"
 #include "platform/testing/temp_folder.h"
 
@@ -115,6 +118,16 @@ const StartValue kStartValues[] = {
          return observer::UtcTable.size() == observer::BuiltInUtcTable().size() &&
                 observer::DeltaTTable.size() == observer::BuiltInDeltaTTable().size();
      }},
+    // Local time.
+    {"ObserverTimeZone zeroed",
+     [] {
+         const observer::TimeZoneRecord zero{};
+         return std::memcmp(&observer::ObserverTimeZone, &zero, sizeof zero) == 0;
+     }},
+    {"TimeZoneIndex 26", [] { return observer::TimeZoneIndex == 26; }},
+    {"UseSystemTimeZone 1", [] { return observer::UseSystemTimeZone == 1; }},
+    {"DaylightSavingInForce 0", [] { return observer::DaylightSavingInForce == 0; }},
+    {"DateFormat 0", [] { return observer::DateFormat == 0; }},
     // Shell.
     {"CustomColours 16 x 0x00FFFFFF",
      [] {
@@ -158,6 +171,12 @@ TEST(ProgramGlobals, SecondCallRestoresEveryStartValue) {
     observer::J2000Jd = 2451545.0;
     observer::SetGregorianSwitchDate(1752, 9, 14);
     observer::UtcTable.clear();
+    observer::ObserverTimeZone.Bias = -60;
+    observer::ObserverTimeZone.StandardName[0] = u'C';
+    observer::TimeZoneIndex = 3;
+    observer::UseSystemTimeZone = 0;
+    observer::DaylightSavingInForce = 1;
+    observer::DateFormat = 2;
     DataFolders.base = folder.Path().string() + "/";
     DataFolders.alternatives = {"/media/cdrom/"};
     SearchOnCd = false;
@@ -200,9 +219,7 @@ TEST_F(ProgramGlobalsIsolation, SecondTestStartsFromTheStartValues) {
     EXPECT_EQ(CustomColours, white);
 }
 
-TEST(ProgramGlobals, TheEnvironmentSetTheStartValues) {
-    EXPECT_GE(globals_testing::EnvironmentSetUps, 1);
-}
+TEST(ProgramGlobals, TheEnvironmentSetTheStartValues) { EXPECT_GE(globals_testing::EnvironmentSetUps, 1); }
 
 // The names of the entries of `folder`, recursively.
 std::vector<std::string> EntriesBelow(const fs::path& folder) {

@@ -163,9 +163,9 @@ TEST_F(LocalTime, ZoneTableAndItsFunctions) {
         int32_t bias;
         const char* label;
     };
-    for (const Case& c : {Case{0, 720, "UTC - 12.00"}, Case{1, 690, "UTC - 11.30"}, Case{23, 30, "UTC - 0.30"},
-                          Case{24, 0, "UTC"}, Case{25, -30, "UTC + 0.30"}, Case{35, -330, "UTC + 5.30"},
-                          Case{50, -780, "UTC + 13.00"}}) {
+    for (const Case& c : {Case{0, 720, "UTC - 12.00"}, Case{1, 690, "UTC - 11.30"},
+                          Case{23, 30, "UTC - 0.30"}, Case{24, 0, "UTC"}, Case{25, -30, "UTC + 0.30"},
+                          Case{35, -330, "UTC + 5.30"}, Case{50, -780, "UTC + 13.00"}}) {
         EXPECT_EQ(TimeZoneTable[c.index].bias, c.bias);
         EXPECT_STREQ(TimeZoneTable[c.index].label, c.label);
         EXPECT_EQ(TimeZoneIndexOfBias(c.bias), c.index);

@@ -42,7 +42,13 @@ TEST(TimeZoneFromRule, MapsRulesToTheWindowsRecord) {
         {"EST5EDT,M3.2.0,M11.1.0", 300, -60, {3, 2, 0, 2, 0}, {11, 1, 0, 2, 0}, u"EST", u"EDT"},
         {"EST5EDT", 300, -60, {3, 2, 0, 2, 0}, {11, 1, 0, 2, 0}, u"EST", u"EDT"},
         {"<+0530>-5:30", -330, -60, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, u"+0530", u""},
-        {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", -630, -30, {10, 1, 0, 2, 0}, {4, 1, 0, 2, 0}, u"+1030", u"+11"},
+        {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0",
+         -630,
+         -30,
+         {10, 1, 0, 2, 0},
+         {4, 1, 0, 2, 0},
+         u"+1030",
+         u"+11"},
         // Negative daylight saving: the halves are swapped, so summer is daylight time.
         {"IST-1GMT0,M10.5.0,M3.5.0/1", 0, -60, {3, 5, 0, 1, 0}, {10, 5, 0, 2, 0}, u"GMT", u"IST"},
         // Rules outside 0..24 h are resolved for 2026: Friday 27 March, 02:00.
@@ -78,10 +84,11 @@ TEST(TimeZoneFromRule, ResolvedRulesFollowTheYear) {
 }
 
 TEST(TimeZoneFromRule, RefusesMalformedRules) {
-    for (const char* bad : {"", "CET", "CET-1CEST,M13.5.0,M10.5.0", "CET-1CEST,M3.6.0,M10.5.0", "<+05", "X25",
-                            "CET-25", "CET-1CEST,M3.5.7,M10.5.0", "CET-1CEST,M3.5.0", "CET-1CEST,M3.5.0,M10.5.0,",
-                            "CET-1CEST,J0,J365", "CET-1CEST,366,0", "CET-1CEST,M3.5.0/168,M10.5.0", "CET-1:60",
-                            "CET-1CEST,M3.5.0,M10.5.0/3x", "<>0", "<ab>0", "CET 1", "CET-123"}) {
+    for (const char* bad :
+         {"", "CET", "CET-1CEST,M13.5.0,M10.5.0", "CET-1CEST,M3.6.0,M10.5.0", "<+05", "X25", "CET-25",
+          "CET-1CEST,M3.5.7,M10.5.0", "CET-1CEST,M3.5.0", "CET-1CEST,M3.5.0,M10.5.0,", "CET-1CEST,J0,J365",
+          "CET-1CEST,366,0", "CET-1CEST,M3.5.0/168,M10.5.0", "CET-1:60", "CET-1CEST,M3.5.0,M10.5.0/3x", "<>0",
+          "<ab>0", "CET 1", "CET-123"}) {
         EXPECT_FALSE(TimeZoneFromRule(bad, 2026).has_value()) << '"' << bad << '"';
     }
 }
@@ -130,7 +137,8 @@ std::vector<uint8_t> BuildTzif(char version, const std::string& footer) {
 }
 
 TEST(TzifFooterRule, ReadsTheLastLineOfRealZoneFiles) {
-    for (const char* zone : {"Europe/Berlin", "America/Santiago", "Asia/Jerusalem", "Australia/Adelaide", "UTC"}) {
+    for (const char* zone :
+         {"Europe/Berlin", "America/Santiago", "Asia/Jerusalem", "Australia/Adelaide", "UTC"}) {
         const std::vector<uint8_t> bytes = ReadFileBytes(std::string("/usr/share/zoneinfo/") + zone);
         ASSERT_GT(bytes.size(), 2u) << zone;
         const std::string text(bytes.begin(), bytes.end() - 1);

@@ -91,10 +91,10 @@ void CompareYear(const Zone& zone, int year) {
 TEST_F(GlibcZones, RecordGivesGlibcsLocalTime) {
     const int year = platform::GetSystemTime().wYear;
     const Zone zones[] = {
-        {"Europe/Berlin", true, false},      {"America/Chicago", true, false},
-        {"America/St_Johns", true, false},   {"Australia/Adelaide", true, false},
-        {"Pacific/Chatham", true, false},    {"Europe/Dublin", true, true},
-        {"Asia/Jerusalem", false, false},    {"America/Santiago", false, false},
+        {"Europe/Berlin", true, false},    {"America/Chicago", true, false},
+        {"America/St_Johns", true, false}, {"Australia/Adelaide", true, false},
+        {"Pacific/Chatham", true, false},  {"Europe/Dublin", true, true},
+        {"Asia/Jerusalem", false, false},  {"America/Santiago", false, false},
     };
     for (const Zone& zone : zones) {
         setenv("TZ", zone.name, 1);
