@@ -258,14 +258,7 @@ std::span<const uint8_t> Bytes(const std::string& text) {
 
 // A fixed zone at glibc's offset for now, without daylight saving time.
 TimeZoneInformation FixedZoneAtCurrentOffset() {
-    const SystemTime now = GetSystemTime();
-    std::tm utc{};
-    utc.tm_year = now.wYear - 1900;
-    utc.tm_mon = now.wMonth - 1;
-    utc.tm_mday = now.wDay;
-    utc.tm_hour = now.wHour;
-    utc.tm_min = now.wMinute;
-    utc.tm_sec = now.wSecond;
+    std::tm utc = SystemTimeToTm(GetSystemTime());
     const std::time_t t = timegm(&utc);
     tzset();
     std::tm local{};
