@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "foundation/files/startup_log.h"
 #include "observer/time/tests/time_fixture.h"
 
 namespace observer {
@@ -191,6 +195,27 @@ TEST_F(LocalTime, ZoneTableAndItsFunctions) {
     EXPECT_EQ(std::u16string(ObserverTimeZone.DaylightName), u"CEST");
     EXPECT_EQ(ObserverTimeZone.DaylightDate.wMonth, 3);
     EXPECT_EQ(ObserverTimeZone.DaylightDate.wHour, 2);
+}
+
+TEST_F(LocalTime, AnUnusableSystemZoneLeavesOneLineInTheStartupLog) {
+    const char* saved = std::getenv("TZ");
+    const std::string savedTz = saved != nullptr ? saved : "";
+    setenv("TZ", "Not/A/Zone", 1);
+    foundation::OpenStartupLog();
+    const std::string identifier = LoadSystemTimeZone();
+    foundation::CloseStartupLog();
+    if (saved != nullptr) {
+        setenv("TZ", savedTz.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    EXPECT_EQ(identifier, "Not/A/Zone");
+    EXPECT_EQ(ObserverTimeZone.StandardDate.wMonth, 0);
+    std::stringstream log;
+    log << std::ifstream("start.log").rdbuf();
+    EXPECT_EQ(log.str(),
+              "[time zone] the time-zone rule \"Not/A/Zone\" does not parse; using a fixed zone at the "
+              "current offset\n");
 }
 
 TEST_F(LocalTime, StartValues) {

@@ -243,12 +243,19 @@ TEST_F(SystemZone, ZoneFilesComeFromTzdir) {
 
 TEST_F(SystemZone, UnusableZonesGiveAFixedZoneAtTheCurrentOffset) {
     testing_support::TempFolder folder;
-    const std::vector<uint8_t> bytes = BuildTzif('2', "");
-    std::ofstream((folder.Path() / "Empty").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream((folder.Path() / name).string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("Empty", BuildTzif('2', ""));
+    write("Old", BuildTzif('\0', "UTC0"));
+    std::vector<uint8_t> cut = BuildTzif('2', "UTC0");
+    cut.resize(60);
+    write("Cut", cut);
     setenv("TZDIR", folder.Path().string().c_str(), 1);
-    for (const char* hostile : {"Empty", "/dev/zero", "/proc/self/mem", "../../../../etc/passwd", "%s%n%s",
-                                "Nowhere/Zone", "<<<<", "CET-1CEST,M3.5.0,M10.5.0/99999999999999999999"}) {
+    for (const char* hostile :
+         {"Empty", "Old", "Cut", "/dev/zero", "/proc/self/mem", "../../../../etc/passwd", "%s%n%s",
+          "Nowhere/Zone", "<<<<", "CET-1CEST,M3.5.0,M10.5.0/99999999999999999999"}) {
         setenv("TZ", hostile, 1);
         const SystemTimeZone zone = ReadSystemTimeZone();
         EXPECT_FALSE(zone.problem.empty()) << hostile;
