@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/common/custom_colours.h"
+#include "foundation/controls/gui_base_start_values.h"
 #include "foundation/files/data_files.h"
 #include "foundation/geometry/frames.h"
 #include "foundation/text/surface_features.h"
@@ -16,6 +17,10 @@
 #include "observer/projection/projection.h"
 #include "observer/projection/view_frame.h"
 #include "observer/sky/refraction.h"
+#include "observer/time/calendar.h"
+#include "observer/time/deltat_tables.h"
+#include "observer/time/local_time.h"
+#include "observer/time/time_state.h"
 
 namespace foundation {
 
@@ -34,7 +39,11 @@ void InitProgramGlobals() {
     //    ChartPalette, NightPalette (256 colours each); AnimationStepText,
     //    AnimationIntervalText "1 s"; PendingJulianDay 0.0; GalaxyTexture,
     //    PlanetaryNebulaTexture, NebulaTexture (empty quads); SunSpotBands (20 keys -1.0 + 0.1 i);
-    //    the time state (0.0).
+    //    The time state (0.0), the calendar reform, the time scales and the built-in time tables.
+    observer::InitTimeGlobals();
+    //    Local time: ObserverTimeZone (zeroed), TimeZoneIndex 26, UseSystemTimeZone 1,
+    //    DaylightSavingInForce 0, DateFormat 0.
+    observer::InitLocalTimeGlobals();
     //    Observer geometry: ViewState zeroed, EquatorOfDateMatrix and HorizontalFrameMatrix zero,
     //    AberrationVector zero; ProjectionState (kind 2, automatic choice on, the rest 0);
     //    RefractionOn 1, refraction tables not built.
@@ -97,9 +106,11 @@ void InitProgramGlobals() {
 
     // 21. Raster buffers: ClearRowBuffer (32,768 bytes).
 
-    // 22. Translation map, and the rest of the Foundation: data folders, search on CD, the open
+    // 22. Translation map, and the rest of the Foundation: the language file, help and menu hook
+    //     flags, data folders, search on CD, the open
     //     results logged, the start-up log (closed), surface-feature lists (empty).
     SetTranslationStartValues();
+    InitGuiBaseStartValues();
     InitDataFileGlobals();
     FreeSurfaceNames();
 

@@ -180,7 +180,7 @@ bool ReadLocaleNumber(std::string_view text, size_t start, bool words_allowed, L
         if (StartsWithAt(text, at, PositiveSign)) {
             at += PositiveSign.size();
         } else if (StartsWithAt(text, at, NegativeSign)) {
-            sign = "-";
+            sign.push_back('-');  // not = "-": g++ 12 warns falsely (-Wrestrict)
             at += NegativeSign.size();
         }
         std::string exponent_digits;

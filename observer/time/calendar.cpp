@@ -178,17 +178,7 @@ platform::SystemTime SystemTimeFromDateTime(const CalendarDateTime& date) {
 
 CalendarDateTime CurrentUtcDateTime() { return DateTimeFromSystemTime(platform::GetSystemTime()); }
 
-std::tm CurrentUtcTm() {
-    const platform::SystemTime now = platform::GetSystemTime();
-    std::tm out{};
-    out.tm_year = now.wYear - 1900;
-    out.tm_mon = now.wMonth - 1;
-    out.tm_mday = now.wDay;
-    out.tm_hour = now.wHour;
-    out.tm_min = now.wMinute;
-    out.tm_sec = now.wSecond;
-    return out;
-}
+std::tm CurrentUtcTm() { return platform::SystemTimeToTm(platform::GetSystemTime()); }
 
 double JulianDayFromDate(int32_t year, int32_t month, double day) {
     const int64_t y = month <= 2 ? int64_t{year} - 1 : year;

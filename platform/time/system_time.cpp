@@ -39,4 +39,15 @@ SystemTime GetSystemTime() {
 
 void SetSystemClock(std::function<SystemTime()> clock) { Clock() = std::move(clock); }
 
+std::tm SystemTimeToTm(const SystemTime& time) {
+    std::tm out{};
+    out.tm_year = time.wYear - 1900;
+    out.tm_mon = time.wMonth - 1;
+    out.tm_mday = time.wDay;
+    out.tm_hour = time.wHour;
+    out.tm_min = time.wMinute;
+    out.tm_sec = time.wSecond;
+    return out;
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // order of the Windows SYSTEMTIME record). The clock can be replaced, so tests can fix "now".
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 namespace platform {
@@ -24,6 +25,9 @@ SystemTime GetSystemTime();
 
 // Replaces the clock GetSystemTime reads; an empty function restores the real one.
 void SetSystemClock(std::function<SystemTime()> clock);
+
+// The broken-down time of a record; tm_wday, tm_yday and tm_isdst carry no meaning.
+std::tm SystemTimeToTm(const SystemTime& time);
 
 // The real clock: CLOCK_REALTIME broken down in UTC.
 SystemTime ReadRealSystemClock();

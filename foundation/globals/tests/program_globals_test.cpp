@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,10 +16,13 @@
 #include <vector>
 
 #include "foundation/common/custom_colours.h"
+#include "foundation/controls/help.h"
+#include "foundation/controls/message_filter_hook.h"
 #include "foundation/files/data_files.h"
 #include "foundation/files/startup_log.h"
 #include "foundation/geometry/frames.h"
 #include "foundation/globals/testing/program_globals_testing.h"
+#include "foundation/text/language_choice.h"
 #include "foundation/text/surface_features.h"
 #include "foundation/text/translation.h"
 #include "foundation/units/cache_budgets.h"
@@ -30,6 +34,11 @@
 #include "observer/projection/projection.h"
 #include "observer/projection/view_frame.h"
 #include "observer/sky/refraction.h"
+#include "observer/time/calendar.h"
+#include "observer/time/date_format.h"
+#include "observer/time/deltat_tables.h"
+#include "observer/time/local_time.h"
+#include "observer/time/time_state.h"
 #include "platform/testing/temp_folder.h"
 
 namespace foundation {
@@ -62,6 +71,9 @@ const StartValue kStartValues[] = {
     // Translation.
     {"TranslationLoaded false", [] { return !TranslationLoaded; }},
     {"TranslationMap empty", [] { return TranslationMap.empty(); }},
+    {"CurrentLanguageFile empty", [] { return CurrentLanguageFile.empty(); }},
+    {"HtmlHelpLoaded, HtmlHelpFailed false", [] { return !HtmlHelpLoaded && !HtmlHelpFailed; }},
+    {"HookArmed false, HookTimer 0", [] { return !HookArmed && HookTimer == 0; }},
     // Data files and the start-up log.
     {"SearchOnCd true", [] { return SearchOnCd; }},
     {"DataFolders empty", [] { return DataFolders.base.empty() && DataFolders.alternatives.empty(); }},
@@ -104,6 +116,30 @@ const StartValue kStartValues[] = {
      [] { return TelescopeTiltAxis.x == 0.0 && TelescopeTiltAxis.y == 0.1 && TelescopeTiltAxis.z == -1.0; }},
     {"DegreeSineTable 361 zeros", [] { return AllZero(DegreeSineTable); }},
     {"DegreeCosineTable 361 zeros", [] { return AllZero(DegreeCosineTable); }},
+    // Time.
+    {"CurrentJd, DaysSinceJ2000, CenturiesSince1900 0.0",
+     [] {
+         return observer::CurrentJd == 0.0 && observer::DaysSinceJ2000 == 0.0 &&
+                observer::CenturiesSince1900 == 0.0;
+     }},
+    {"J2000Jd, B1950Jd, B1875Jd 0.0 until the time tables load",
+     [] { return observer::J2000Jd == 0.0 && observer::B1950Jd == 0.0 && observer::B1875Jd == 0.0; }},
+    {"GregorianSwitchDate 1582-10-15", [] { return observer::GregorianSwitchDate.julianDay == 2299160.5; }},
+    {"UtcTable and DeltaTTable built in",
+     [] {
+         return observer::UtcTable.size() == observer::BuiltInUtcTable().size() &&
+                observer::DeltaTTable.size() == observer::BuiltInDeltaTTable().size();
+     }},
+    // Local time.
+    {"ObserverTimeZone zeroed",
+     [] {
+         const observer::TimeZoneRecord zero{};
+         return std::memcmp(&observer::ObserverTimeZone, &zero, sizeof zero) == 0;
+     }},
+    {"TimeZoneIndex 26", [] { return observer::TimeZoneIndex == 26; }},
+    {"UseSystemTimeZone 1", [] { return observer::UseSystemTimeZone == 1; }},
+    {"DaylightSavingInForce 0", [] { return observer::DaylightSavingInForce == 0; }},
+    {"DateFormat 0", [] { return observer::DateFormat == 0; }},
     // Shell.
     {"CustomColours 16 x 0x00FFFFFF",
      [] {
@@ -172,6 +208,19 @@ TEST(ProgramGlobals, SecondCallRestoresEveryStartValue) {
     LocaleFormatLoaded = true;
     DecimalSeparator = ",";
 
+    CurrentLanguageFile = "i18n\\norvane-de-DE.trnmap";
+    HtmlHelpFailed = true;
+    HookArmed = true;
+    observer::CurrentJd = 2451545.0;
+    observer::J2000Jd = 2451545.0;
+    observer::SetGregorianSwitchDate(1752, 9, 14);
+    observer::UtcTable.clear();
+    observer::ObserverTimeZone.Bias = -60;
+    observer::ObserverTimeZone.StandardName[0] = u'C';
+    observer::TimeZoneIndex = 3;
+    observer::UseSystemTimeZone = 0;
+    observer::DaylightSavingInForce = 1;
+    observer::DateFormat = 2;
     DataFolders.base = folder.Path().string() + "/";
     DataFolders.alternatives = {"/media/cdrom/"};
     SearchOnCd = false;
@@ -222,9 +271,7 @@ TEST_F(ProgramGlobalsIsolation, SecondTestStartsFromTheStartValues) {
     EXPECT_EQ(CustomColours, white);
 }
 
-TEST(ProgramGlobals, TheEnvironmentSetTheStartValues) {
-    EXPECT_GE(globals_testing::EnvironmentSetUps, 1);
-}
+TEST(ProgramGlobals, TheEnvironmentSetTheStartValues) { EXPECT_GE(globals_testing::EnvironmentSetUps, 1); }
 
 // The names of the entries of `folder`, recursively.
 std::vector<std::string> EntriesBelow(const fs::path& folder) {
