@@ -30,6 +30,8 @@ void BitButtonRepeater::GetRelativePoint(int32_t client_width, int32_t client_he
     y = fraction(last_point_.y, client_height);
 }
 
+std::string BitmapResourceName(int32_t id) { return "bitmaps\\" + std::to_string(id) + ".png"; }
+
 int32_t BitButtonImageIndex(bool night_vision, bool disabled) { return (night_vision ? 2 : 0) + (disabled ? 1 : 0); }
 
 bool ReplaceButtonGrey(ButtonImage& image, uint32_t face_colour) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace foundation {
@@ -69,6 +71,15 @@ inline constexpr uint32_t kButtonGrey = 0xC0C0C0;
 // At an image's first drawing its light grey pixels take the face colour; true when that
 // happened now.
 bool ReplaceButtonGrey(ButtonImage& image, uint32_t face_colour);
+
+// A picture resource that cannot be loaded; the message names it.
+class ResourceLoadError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file of bitmap resource `id`, relative to the program folder or the installation.
+std::string BitmapResourceName(int32_t id);
 
 // The bitmap TBMPButton draws for control `control_id`.
 inline int32_t BmpButtonBitmapId(int32_t control_id, bool night_vision) {
