@@ -36,9 +36,8 @@ void TValidatorAdapter::EvText(wxCommandEvent& event) {
     wxTextEntry* entry = Entry();
     if (!entry || updating_) return;
     std::u16string text = WideFromWx(entry->GetValue());
-    const long caret = entry->GetInsertionPoint();
     // Completing the text only makes sense while the user appends to it.
-    const bool suppress_fill = text.size() <= previous_.size() || caret != entry->GetLastPosition();
+    const bool suppress_fill = text.size() <= previous_.size() || !text.starts_with(previous_);
     const std::u16string typed = text;
     updating_ = true;
     if (!rules_->IsValidInput(text, suppress_fill)) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "foundation/controls/edit_validators.h"
 
@@ -38,12 +39,12 @@ class TValidatorAdapter : public wxValidator {
     bool updating_ = false;
 };
 
-template <class Rules>
+template <class R>
 class TRulesValidator : public TValidatorAdapter {
   public:
     template <class... Args>
-    explicit TRulesValidator(Args&&... args)
-        : TValidatorAdapter(std::make_shared<Rules>(std::forward<Args>(args)...)) {}
+        requires std::is_constructible_v<R, Args...>
+    explicit TRulesValidator(Args&&... args) : TValidatorAdapter(std::make_shared<R>(std::forward<Args>(args)...)) {}
 };
 
 #define NORVANE_VALIDATOR(Name, Rules)                                     \

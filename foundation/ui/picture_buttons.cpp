@@ -105,6 +105,9 @@ TBitButton::TBitButton(wxWindow* parent, wxWindowID id, int32_t first_bitmap, co
     });
     // Another window took the pointer: the press ends as at a release, or it would repeat for ever.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { EndPress(); });
+    Bind(wxEVT_MOUSE_CAPTURE_CHANGED, [this](wxMouseCaptureChangedEvent& event) {
+        if (event.GetCapturedWindow() != this) EndPress();
+    });
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { repeater_->Timer(); });
 }
 
@@ -112,7 +115,10 @@ TBitButton::~TBitButton() {
     if (HasCapture()) ReleaseMouse();
 }
 
-void TBitButton::EndPress() { repeater_->LButtonUp(); }
+void TBitButton::EndPress() {
+    repeater_->LButtonUp();
+    if (HasCapture()) ReleaseMouse();
+}
 
 void TBitButton::SendCommand() {
     wxCommandEvent event(wxEVT_BUTTON, GetId());
