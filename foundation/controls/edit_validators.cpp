@@ -75,7 +75,8 @@ bool IntRangeRules::IsValid(std::u16string_view text) const {
 }
 
 std::optional<ValidatorMessage> IntRangeRules::ErrorMessage() const {
-    return ValidatorMessage{Translate(GetTableString(caption_index_)), Translate(GetTableString(message_index_))};
+    return ValidatorMessage{Translate(GetTableString(caption_index_)),
+                            Translate(GetTableString(message_index_))};
 }
 
 bool RangeRules::IsValidInput(std::u16string& text, bool) const {
@@ -108,7 +109,8 @@ bool MagnitudeRules::IsValidInput(std::u16string& text, bool) const {
     for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - u'0');
     if (i < text.size() && text[i] == u'.') {
         double scale = 0.1;
-        for (size_t j = i + 1; j < text.size() && IsDigit(text[j]); ++j, scale /= 10) value += (text[j] - u'0') * scale;
+        for (size_t j = i + 1; j < text.size() && IsDigit(text[j]); ++j, scale /= 10)
+            value += (text[j] - u'0') * scale;
     }
     if (value < 0.0 || value > 25.0) return false;
     size_t point = std::u16string::npos;

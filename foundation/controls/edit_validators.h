@@ -77,7 +77,10 @@ class YearRangeRules : public EditValidatorRules {
 class IntRangeRules : public EditValidatorRules {
   public:
     IntRangeRules(int32_t minimum, int32_t maximum, int32_t message_index, int32_t caption_index)
-        : minimum_(minimum), maximum_(maximum), message_index_(message_index), caption_index_(caption_index) {}
+        : minimum_(minimum),
+          maximum_(maximum),
+          message_index_(message_index),
+          caption_index_(caption_index) {}
     bool IsValid(std::u16string_view text) const override;
     std::optional<ValidatorMessage> ErrorMessage() const override;
 

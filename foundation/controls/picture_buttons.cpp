@@ -21,7 +21,8 @@ void BitButtonRepeater::LButtonUp() {
     timer_id_ = 0;
 }
 
-void BitButtonRepeater::GetRelativePoint(int32_t client_width, int32_t client_height, float& x, float& y) const {
+void BitButtonRepeater::GetRelativePoint(int32_t client_width, int32_t client_height, float& x,
+                                         float& y) const {
     auto fraction = [](int32_t value, int32_t size) {
         if (size <= 0) return 0.0f;
         return std::clamp(static_cast<float>(value) / static_cast<float>(size), 0.0f, 1.0f);
@@ -32,7 +33,9 @@ void BitButtonRepeater::GetRelativePoint(int32_t client_width, int32_t client_he
 
 std::string BitmapResourceName(int32_t id) { return "bitmaps\\" + std::to_string(id) + ".png"; }
 
-int32_t BitButtonImageIndex(bool night_vision, bool disabled) { return (night_vision ? 2 : 0) + (disabled ? 1 : 0); }
+int32_t BitButtonImageIndex(bool night_vision, bool disabled) {
+    return (night_vision ? 2 : 0) + (disabled ? 1 : 0);
+}
 
 bool ReplaceButtonGrey(ButtonImage& image, uint32_t face_colour) {
     if (image.grey_replaced) return false;
@@ -55,7 +58,8 @@ ColorButtonPlan PlanColorButton(PlanRect r, uint32_t state, int32_t bx, int32_t 
         {{r.left, r.top, r.right, r.top + by}, upper},
         {{r.left, r.top, r.left + bx, r.bottom}, upper},
     };
-    if (state & ODS_FOCUS) plan.focus = PlanRect{r.left + 3 * bx, r.top + 2 * by, r.right - 3 * bx, r.bottom - 2 * by};
+    if (state & ODS_FOCUS)
+        plan.focus = PlanRect{r.left + 3 * bx, r.top + 2 * by, r.right - 3 * bx, r.bottom - 2 * by};
     plan.swatch = {r.left + 5 * bx, r.top + 4 * by, r.right - 5 * bx, r.bottom - 4 * by};
     return plan;
 }

@@ -108,9 +108,9 @@ struct PlanFill {
 };
 
 struct ColorButtonPlan {
-    std::vector<PlanFill> fills;        // in drawing order: face, bottom, right, top, left
-    std::optional<PlanRect> focus;      // the focus rectangle
-    PlanRect swatch;                    // outlined in the dark shadow, filled with the colour
+    std::vector<PlanFill> fills;    // in drawing order: face, bottom, right, top, left
+    std::optional<PlanRect> focus;  // the focus rectangle
+    PlanRect swatch;                // outlined in the dark shadow, filled with the colour
 };
 
 // How the colour button draws into `r` with item state `state` and border sizes bx, by.

@@ -45,9 +45,15 @@ class Parser {
         const char16_t c = p_[i_++];
         Item item{};
         switch (c) {
-            case u'#': item.kind = Item::Kind::Digit; break;
-            case u'?': item.kind = Item::Kind::Letter; break;
-            case u'@': item.kind = Item::Kind::Any; break;
+            case u'#':
+                item.kind = Item::Kind::Digit;
+                break;
+            case u'?':
+                item.kind = Item::Kind::Letter;
+                break;
+            case u'@':
+                item.kind = Item::Kind::Any;
+                break;
             case u'[':
                 item.kind = Item::Kind::Optional;
                 item.alternatives = Alternatives(u']');
@@ -59,7 +65,8 @@ class Parser {
             case u'*': {
                 item.kind = Item::Kind::Repeat;
                 int count = -1;
-                while (i_ < p_.size() && IsDigit(p_[i_])) count = (count < 0 ? 0 : count * 10) + (p_[i_++] - u'0');
+                while (i_ < p_.size() && IsDigit(p_[i_]))
+                    count = (count < 0 ? 0 : count * 10) + (p_[i_++] - u'0');
                 item.count = count;
                 if (i_ < p_.size()) item.repeated.push_back(ParseItem());
                 break;
@@ -68,7 +75,9 @@ class Parser {
                 item.kind = Item::Kind::Literal;
                 item.literal = i_ < p_.size() ? p_[i_++] : c;
                 break;
-            default: item.kind = Item::Kind::Literal; item.literal = c;
+            default:
+                item.kind = Item::Kind::Literal;
+                item.literal = c;
         }
         return item;
     }
@@ -103,8 +112,10 @@ class Matcher {
             case Item::Kind::Any: {
                 if (pos == text_.size()) {
                     if (next_) {
-                        if (item.kind == Item::Kind::Literal) next_->literals.insert(item.literal);
-                        else next_->other = true;
+                        if (item.kind == Item::Kind::Literal)
+                            next_->literals.insert(item.literal);
+                        else
+                            next_->other = true;
                         return false;
                     }
                     return prefix_;
@@ -122,7 +133,8 @@ class Matcher {
                     if (Seq(alt, 0, pos, k)) return true;
                 }
                 return false;
-            case Item::Kind::Repeat: return Repeat(item, item.count, pos, k);
+            case Item::Kind::Repeat:
+                return Repeat(item, item.count, pos, k);
         }
         return false;
     }
@@ -132,7 +144,8 @@ class Matcher {
         if (remaining == 0) return k(pos);
         if (remaining < 0) {
             // Another round only when it consumes text, so an empty item cannot loop.
-            if (One(item.repeated[0], pos, [&](size_t p) { return p > pos && Repeat(item, -1, p, k); })) return true;
+            if (One(item.repeated[0], pos, [&](size_t p) { return p > pos && Repeat(item, -1, p, k); }))
+                return true;
             return k(pos);
         }
         return One(item.repeated[0], pos, [&](size_t p) { return Repeat(item, remaining - 1, p, k); });
@@ -140,10 +153,14 @@ class Matcher {
 
     static bool Accepts(const Item& item, char16_t c) {
         switch (item.kind) {
-            case Item::Kind::Literal: return c == item.literal;
-            case Item::Kind::Digit: return IsDigit(c);
-            case Item::Kind::Letter: return IsLetter(c);
-            default: return true;
+            case Item::Kind::Literal:
+                return c == item.literal;
+            case Item::Kind::Digit:
+                return IsDigit(c);
+            case Item::Kind::Letter:
+                return IsLetter(c);
+            default:
+                return true;
         }
     }
 

@@ -14,8 +14,8 @@ void BlendSpriteAdditive(const FrameBufferView& target, const TextureImageView& 
     const int64_t x0 = std::max<int64_t>({x, target.clip_x0, 0});
     const int64_t x1 = std::min<int64_t>({int64_t{x} + width - 1, target.clip_x1, int64_t{target.width} - 1});
     const int64_t y0 = std::max<int64_t>({y, target.clip_y0, 0});
-    const int64_t y1 =
-        std::min<int64_t>({int64_t{y} + height - 1, target.clip_y1, static_cast<int64_t>(target.rows.size()) - 1});
+    const int64_t y1 = std::min<int64_t>(
+        {int64_t{y} + height - 1, target.clip_y1, static_cast<int64_t>(target.rows.size()) - 1});
     if (x0 > x1 || y0 > y1) return;
     // Below 1 every channel adds nothing; above 510 every channel adds 255.
     const int32_t bias = std::clamp(intensity, 0, 511) - 255;

@@ -30,8 +30,10 @@ bool TypeAheadEngine::KeyDown(int32_t key) {
     if (key == kF3) {
         // Nothing to look for before the first character.
         if (!search_.empty()) {
-            if (kind_ == TypeAheadKind::ComboBox) ComboFindMatch(false);
-            else ListNext();
+            if (kind_ == TypeAheadKind::ComboBox)
+                ComboFindMatch(false);
+            else
+                ListNext();
         }
         return false;
     }
@@ -40,8 +42,11 @@ bool TypeAheadEngine::KeyDown(int32_t key) {
         case TypeAheadKind::ComboBox:
             resets = key == kReturn || key == kPageUp || key == kPageDown || (key >= kLeft && key <= kDown);
             break;
-        case TypeAheadKind::ListView: resets = key == kReturn || (key >= kPageUp && key <= kDown); break;
-        case TypeAheadKind::ListBox: break;
+        case TypeAheadKind::ListView:
+            resets = key == kReturn || (key >= kPageUp && key <= kDown);
+            break;
+        case TypeAheadKind::ListBox:
+            break;
     }
     if (resets) ResetSearch();
     return true;
@@ -62,7 +67,8 @@ void TypeAheadEngine::Char(char16_t character) {
         Truncate(length);
         if (typed_ > 0 && !ComboFindMatch(true)) {
             size_t shorter = typed_ - 1;
-            if (shorter > 0 && IsLowSurrogate(search_[shorter]) && IsHighSurrogate(search_[shorter - 1])) --shorter;
+            if (shorter > 0 && IsLowSurrogate(search_[shorter]) && IsHighSurrogate(search_[shorter - 1]))
+                --shorter;
             Truncate(shorter);
         }
         return;
@@ -86,7 +92,8 @@ void TypeAheadEngine::Char(char16_t character) {
 bool TypeAheadEngine::Matches(int32_t index) {
     entry_.clear();
     list_.EntryText(index, entry_);
-    if (kind_ == TypeAheadKind::ListView && entry_.size() > kListViewEntryLength) entry_.resize(kListViewEntryLength);
+    if (kind_ == TypeAheadKind::ListView && entry_.size() > kListViewEntryLength)
+        entry_.resize(kListViewEntryLength);
     FoldInPlace(entry_);
     if (entry_.find(folded_) != std::u16string::npos) return !entry_.empty() || folded_.empty();
     if (kind_ == TypeAheadKind::ComboBox && folded_.size() > 1 && folded_.back() == u' ' &&

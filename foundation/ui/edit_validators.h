@@ -43,15 +43,16 @@ template <class R>
 class TRulesValidator : public TValidatorAdapter {
   public:
     template <class... Args>
-        requires std::is_constructible_v<R, Args...>
-    explicit TRulesValidator(Args&&... args) : TValidatorAdapter(std::make_shared<R>(std::forward<Args>(args)...)) {}
+    requires std::is_constructible_v<R, Args...>
+    explicit TRulesValidator(Args&&... args)
+        : TValidatorAdapter(std::make_shared<R>(std::forward<Args>(args)...)) {}
 };
 
-#define NORVANE_VALIDATOR(Name, Rules)                                     \
-    class Name : public TRulesValidator<Rules> {                           \
-      public:                                                              \
-        using TRulesValidator<Rules>::TRulesValidator;                     \
-        wxObject* Clone() const override { return new Name(*this); }       \
+#define NORVANE_VALIDATOR(Name, Rules)                               \
+    class Name : public TRulesValidator<Rules> {                     \
+      public:                                                        \
+        using TRulesValidator<Rules>::TRulesValidator;               \
+        wxObject* Clone() const override { return new Name(*this); } \
     }
 
 NORVANE_VALIDATOR(TTimeStringValidator, foundation::TimeStringRules);
@@ -72,5 +73,7 @@ class TMvValidator : public TRulesValidator<foundation::MagnitudeRules> {
   public:
     using TRulesValidator::TRulesValidator;
     wxObject* Clone() const override { return new TMvValidator(*this); }
-    void SetTransferOption(bool on) { static_cast<foundation::MagnitudeRules&>(Rules()).SetTransferOption(on); }
+    void SetTransferOption(bool on) {
+        static_cast<foundation::MagnitudeRules&>(Rules()).SetTransferOption(on);
+    }
 };

@@ -8,25 +8,36 @@ namespace keys = foundation::type_ahead_keys;
 int32_t TypeAheadKeyFromWx(int wx_key) {
     switch (wx_key) {
         case WXK_RETURN:
-        case WXK_NUMPAD_ENTER: return keys::kReturn;
+        case WXK_NUMPAD_ENTER:
+            return keys::kReturn;
         case WXK_PAGEUP:
-        case WXK_NUMPAD_PAGEUP: return keys::kPageUp;
+        case WXK_NUMPAD_PAGEUP:
+            return keys::kPageUp;
         case WXK_PAGEDOWN:
-        case WXK_NUMPAD_PAGEDOWN: return keys::kPageDown;
+        case WXK_NUMPAD_PAGEDOWN:
+            return keys::kPageDown;
         case WXK_END:
-        case WXK_NUMPAD_END: return keys::kEnd;
+        case WXK_NUMPAD_END:
+            return keys::kEnd;
         case WXK_HOME:
-        case WXK_NUMPAD_HOME: return keys::kHome;
+        case WXK_NUMPAD_HOME:
+            return keys::kHome;
         case WXK_LEFT:
-        case WXK_NUMPAD_LEFT: return keys::kLeft;
+        case WXK_NUMPAD_LEFT:
+            return keys::kLeft;
         case WXK_UP:
-        case WXK_NUMPAD_UP: return keys::kUp;
+        case WXK_NUMPAD_UP:
+            return keys::kUp;
         case WXK_RIGHT:
-        case WXK_NUMPAD_RIGHT: return keys::kRight;
+        case WXK_NUMPAD_RIGHT:
+            return keys::kRight;
         case WXK_DOWN:
-        case WXK_NUMPAD_DOWN: return keys::kDown;
-        case WXK_F3: return keys::kF3;
-        default: return 0;
+        case WXK_NUMPAD_DOWN:
+            return keys::kDown;
+        case WXK_F3:
+            return keys::kF3;
+        default:
+            return 0;
     }
 }
 
@@ -75,7 +86,8 @@ void TIncrementalComboBox::NotifySelectionChange() {
 
 TIncrementalListBox::TIncrementalListBox(wxWindow* parent, wxWindowID id, const wxPoint& position,
                                          const wxSize& size, long style)
-    : wxListBox(parent, id, position, size, 0, nullptr, style), engine_(foundation::TypeAheadKind::ListBox, *this) {
+    : wxListBox(parent, id, position, size, 0, nullptr, style),
+      engine_(foundation::TypeAheadKind::ListBox, *this) {
     BindTypeAheadEvents(this, engine_, false);
 }
 
@@ -136,8 +148,9 @@ TIncrementalListWindow::TIncrementalListWindow(wxWindow* parent, wxWindowID id, 
                                                const wxSize& size, long style)
     : TIncrementalListViewBase(parent, id, position, size, style) {}
 
-TIncrementalCheckListWindow::TIncrementalCheckListWindow(wxWindow* parent, wxWindowID id, const wxPoint& position,
-                                                         const wxSize& size, long style)
+TIncrementalCheckListWindow::TIncrementalCheckListWindow(wxWindow* parent, wxWindowID id,
+                                                         const wxPoint& position, const wxSize& size,
+                                                         long style)
     : TIncrementalListViewBase(parent, id, position, size, style) {
     // Report rows are selected whole in this toolkit; only the check boxes need asking for.
     EnableCheckBoxes(true);

@@ -42,7 +42,8 @@ bool LoadPicture(int32_t id, ButtonImage& image, std::string& path) {
     if (file.empty() || !std::filesystem::is_regular_file(file, error)) return false;
     wxLogNull quiet;  // the caller reports the failure
     wxImage picture;
-    if (!picture.LoadFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG) || !picture.IsOk()) return false;
+    if (!picture.LoadFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG) || !picture.IsOk())
+        return false;
     image.width = picture.GetWidth();
     image.height = picture.GetHeight();
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
@@ -139,13 +140,15 @@ void TBitButton::EvPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     const int32_t index = CurrentImage();
     ButtonImage& image = images_[index];
-    if (foundation::ReplaceButtonGrey(image, PackedColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE))) ||
+    if (foundation::ReplaceButtonGrey(image,
+                                      PackedColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE))) ||
         !bitmaps_[index].IsOk()) {
         bitmaps_[index] = BitmapOf(image);
     }
     const wxSize size = GetClientSize();
     if (size.GetWidth() <= 0 || size.GetHeight() <= 0 || image.width <= 0 || image.height <= 0) return;
-    wxImage scaled = bitmaps_[index].ConvertToImage().Scale(size.GetWidth(), size.GetHeight(), wxIMAGE_QUALITY_HIGH);
+    wxImage scaled =
+        bitmaps_[index].ConvertToImage().Scale(size.GetWidth(), size.GetHeight(), wxIMAGE_QUALITY_HIGH);
     dc.DrawBitmap(wxBitmap(scaled), 0, 0);
 }
 
@@ -170,8 +173,10 @@ TOwnerDrawnButton::TOwnerDrawnButton(wxWindow* parent, wxWindowID id, const wxPo
         if (click) Click();
     });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_SPACE && !event.HasAnyModifiers()) Click();
-        else event.Skip();
+        if (event.GetKeyCode() == WXK_SPACE && !event.HasAnyModifiers())
+            Click();
+        else
+            event.Skip();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         Refresh();
@@ -273,14 +278,20 @@ void TColorButton::DrawItem(wxDC& dc, const wxRect& rect, uint32_t state) {
         {rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1}, state, bx, by);
     auto colour_of = [this](ButtonColour which) {
         switch (which) {
-            case ButtonColour::Face: return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-            case ButtonColour::Highlight: return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
-            case ButtonColour::DarkShadow: return wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
-            case ButtonColour::Swatch: break;
+            case ButtonColour::Face:
+                return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+            case ButtonColour::Highlight:
+                return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+            case ButtonColour::DarkShadow:
+                return wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
+            case ButtonColour::Swatch:
+                break;
         }
         return WxColour(colour_);
     };
-    auto wx_rect = [](const foundation::PlanRect& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); };
+    auto wx_rect = [](const foundation::PlanRect& r) {
+        return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
     dc.SetPen(*wxTRANSPARENT_PEN);
     for (const auto& fill : plan.fills) {
         dc.SetBrush(wxBrush(colour_of(fill.colour)));

@@ -26,8 +26,8 @@ foundation::ButtonImage LoadButtonImage(int32_t id);
 // position window through GetRelativePoint.
 class TBitButton : public wxControl {
   public:
-    TBitButton(wxWindow* parent, wxWindowID id, int32_t first_bitmap, const wxPoint& position, const wxSize& size,
-               NightVisionQuery night_vision = {});
+    TBitButton(wxWindow* parent, wxWindowID id, int32_t first_bitmap, const wxPoint& position,
+               const wxSize& size, NightVisionQuery night_vision = {});
     ~TBitButton() override;
 
     void GetRelativePoint(float& x, float& y) const;
@@ -82,7 +82,8 @@ class TBMPButton : public TOwnerDrawnButton {
 // A button showing a colour swatch; the colour is 0x00RRGGBB.
 class TColorButton : public TOwnerDrawnButton {
   public:
-    TColorButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, uint32_t colour);
+    TColorButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+                 uint32_t colour);
     void SetColor(uint32_t colour);
     uint32_t GetColor() const { return colour_; }
     bool Hovered() const { return hover_.Hovered(); }

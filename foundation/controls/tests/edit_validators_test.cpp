@@ -64,7 +64,8 @@ TEST_F(EditValidatorsTest, FinalTextsAndMessages) {
         {"picture", &picture, u"12a", true},
         {"magnitude", &magnitude, u"99", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.rules->IsValid(c.text), c.valid) << c.name << " «" << WideToUtf8(c.text) << "»";
+    for (const auto& c : cases)
+        EXPECT_EQ(c.rules->IsValid(c.text), c.valid) << c.name << " «" << WideToUtf8(c.text) << "»";
 
     ScriptedMessageBoxes boxes;
     int owner = 0;
@@ -99,8 +100,10 @@ TEST(LeadingIntegerTest, ReadsLikeAtolAndSaturates) {
 
 TEST(RangeRulesTest, RefusesTypingOutsideTheRange) {
     const RangeRules range(0, 100);
-    for (std::u16string ok : {u"", u"0", u"10", u"100"}) EXPECT_TRUE(range.IsValidInput(ok, false)) << WideToUtf8(ok);
-    for (std::u16string bad : {u"101", u"-1", u"1a"}) EXPECT_FALSE(range.IsValidInput(bad, false)) << WideToUtf8(bad);
+    for (std::u16string ok : {u"", u"0", u"10", u"100"})
+        EXPECT_TRUE(range.IsValidInput(ok, false)) << WideToUtf8(ok);
+    for (std::u16string bad : {u"101", u"-1", u"1a"})
+        EXPECT_FALSE(range.IsValidInput(bad, false)) << WideToUtf8(bad);
     const RangeRules signed_range(-10, 10);
     std::u16string minus = u"-";
     std::u16string minus5 = u"-5";
@@ -144,7 +147,8 @@ TEST(PictureMatcherTest, CatalogueNumbersWhileTyping) {
     const PictureRules rules(u"[+,-][#]# [*#]#", false);
     for (std::u16string ok : {u"", u"+", u"-1", u"12", u"+12 ", u"+12 3", u"1 2", u"-12 3456"})
         EXPECT_TRUE(rules.IsValidInput(ok, false)) << WideToUtf8(ok);
-    for (std::u16string bad : {u"a", u"+-", u"12a", u"123"}) EXPECT_FALSE(rules.IsValidInput(bad, false)) << WideToUtf8(bad);
+    for (std::u16string bad : {u"a", u"+-", u"12a", u"123"})
+        EXPECT_FALSE(rules.IsValidInput(bad, false)) << WideToUtf8(bad);
 
     const PictureMatcher matcher(u"[+,-][#]# [*#]#");
     EXPECT_TRUE(matcher.Matches(u"+12 3"));

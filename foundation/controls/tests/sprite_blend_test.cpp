@@ -43,7 +43,8 @@ TEST(BlendSpriteAdditive, ClipsToTheClipRectangle) {
         }
     }
     const std::vector<uint32_t> before = buffer.pixels;
-    for (auto [x, y] : {std::pair{-2, 1}, {5, 1}, {1, -2}, {1, 5}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}}) {
+    for (auto [x, y] :
+         {std::pair{-2, 1}, {5, 1}, {1, -2}, {1, 5}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}}) {
         BlendSpriteAdditive(buffer.view, sprite.view, x, y, 255);
     }
     EXPECT_EQ(buffer.pixels, before);

@@ -15,16 +15,24 @@ TEST(TrackBar, SnapsToTicksWithinTheRange) {
         int32_t value, expected;
     };
     const Case cases[] = {
-        {0, 100, 10, true, 14, 10},   {0, 100, 10, true, 15, 20},   {0, 100, 10, true, 250, 100},
-        {0, 100, 10, true, -3, 0},    {50, 150, 10, false, 73, 73}, {50, 150, 10, true, 73, 70},
-        {0, 95, 10, true, 95, 95},    {0, 95, 10, true, 94, 90},    {0, 100, 0, true, 37, 37},
-        {0, 100, -5, true, 37, 37},   {INT32_MIN, INT32_MAX, 10, true, INT32_MAX, INT32_MAX},
+        {0, 100, 10, true, 14, 10},
+        {0, 100, 10, true, 15, 20},
+        {0, 100, 10, true, 250, 100},
+        {0, 100, 10, true, -3, 0},
+        {50, 150, 10, false, 73, 73},
+        {50, 150, 10, true, 73, 70},
+        {0, 95, 10, true, 95, 95},
+        {0, 95, 10, true, 94, 90},
+        {0, 100, 0, true, 37, 37},
+        {0, 100, -5, true, 37, 37},
+        {INT32_MIN, INT32_MAX, 10, true, INT32_MAX, INT32_MAX},
     };
     for (const Case& c : cases) {
         TrackBarState bar;
         bar.SetRange(c.min, c.max);
         bar.SetRuler(c.gap, c.snap);
-        EXPECT_EQ(bar.SetPosition(c.value), c.expected) << c.min << ".." << c.max << " gap " << c.gap << " " << c.value;
+        EXPECT_EQ(bar.SetPosition(c.value), c.expected)
+            << c.min << ".." << c.max << " gap " << c.gap << " " << c.value;
         EXPECT_EQ(bar.GetPosition(), c.expected);
     }
 }

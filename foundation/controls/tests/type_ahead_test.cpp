@@ -13,7 +13,8 @@ namespace {
 // A list with the selection state of a real control.
 class FakeList : public TypeAheadList {
   public:
-    FakeList(std::vector<std::u16string> entries, bool multiple) : entries(std::move(entries)), multiple(multiple) {}
+    FakeList(std::vector<std::u16string> entries, bool multiple)
+        : entries(std::move(entries)), multiple(multiple) {}
     int32_t EntryCount() const override { return static_cast<int32_t>(entries.size()); }
     void EntryText(int32_t index, std::u16string& text) const override { text = entries[index]; }
     bool MultipleSelection() const override { return multiple; }
@@ -92,7 +93,8 @@ TEST(TypeAhead, F3MovesOnWithoutWrapping) {
 
 TEST(TypeAhead, ComboResetKeys) {
     const std::vector<std::u16string> entries = {u"ab", u"cab", u"xy", u"abx"};
-    for (int32_t key : {keys::kLeft, keys::kRight, keys::kUp, keys::kDown, keys::kPageUp, keys::kPageDown, keys::kReturn}) {
+    for (int32_t key :
+         {keys::kLeft, keys::kRight, keys::kUp, keys::kDown, keys::kPageUp, keys::kPageDown, keys::kReturn}) {
         FakeList list(entries, false);
         TypeAheadEngine combo(TypeAheadKind::ComboBox, list);
         combo.Char(u'a');
@@ -170,7 +172,8 @@ TEST(TypeAhead, BackspaceRemovesASurrogatePairWhole) {
 }
 
 TEST(TypeAhead, ListViewSeesOnly259CodeUnits) {
-    FakeList list({u"none", std::u16string(259, u'x') + u"needle", std::u16string(253, u'x') + u"needle"}, true);
+    FakeList list({u"none", std::u16string(259, u'x') + u"needle", std::u16string(253, u'x') + u"needle"},
+                  true);
     TypeAheadEngine view(TypeAheadKind::ListView, list);
     for (char16_t c : std::u16string(u"needle")) view.Char(c);
     EXPECT_EQ(list.Selected(), 2);
@@ -180,7 +183,8 @@ TEST(TypeAhead, ListBoxNeverResetsByItself) {
     FakeList list(kCities, false);
     TypeAheadEngine box(TypeAheadKind::ListBox, list);
     box.Char(u'o');
-    for (int32_t key : {keys::kReturn, keys::kDown, keys::kHome, keys::kPageUp}) EXPECT_TRUE(box.KeyDown(key));
+    for (int32_t key : {keys::kReturn, keys::kDown, keys::kHome, keys::kPageUp})
+        EXPECT_TRUE(box.KeyDown(key));
     box.Char(u'r');
     EXPECT_EQ(box.SearchText(), u"or");
     box.ResetSearch();

@@ -93,7 +93,8 @@ TEST_F(SharedControls, ComboSelectsAndNotifiesPerMatchingCharacter) {
 TEST_F(SharedControls, CheckListSelectsTheMatchOnly) {
     auto* list = new TIncrementalCheckListWindow(frame_, 400, wxPoint(5, 40), wxSize(200, 120));
     list->InsertColumn(0, "Name");
-    for (const char* city : {"Milano", "Torino", "Orione", "Roma"}) list->InsertItem(list->GetItemCount(), city);
+    for (const char* city : {"Milano", "Torino", "Orione", "Roma"})
+        list->InsertItem(list->GetItemCount(), city);
     EXPECT_TRUE(list->HasCheckBoxes());
     list->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     for (wxChar c : {'o', 'r'}) {
@@ -118,7 +119,8 @@ TEST_F(SharedControls, CheckListSelectsTheMatchOnly) {
 }
 
 TEST_F(SharedControls, SingleSelectionListViewMovesOnlyTheFocus) {
-    auto* list = new TIncrementalListWindow(frame_, 401, wxPoint(5, 40), wxSize(200, 120), wxLC_REPORT | wxLC_SINGLE_SEL);
+    auto* list = new TIncrementalListWindow(frame_, 401, wxPoint(5, 40), wxSize(200, 120),
+                                            wxLC_REPORT | wxLC_SINGLE_SEL);
     list->InsertColumn(0, "Name");
     for (const char* city : {"Milano", "Torino", "Orione"}) list->InsertItem(list->GetItemCount(), city);
     for (wxChar c : {'r', 'i'}) {
@@ -253,7 +255,8 @@ TEST_F(SharedControls, TrackBarShowsItsStateAndSnapsUserMoves) {
     EXPECT_EQ(bar->wxSlider::GetValue(), 120);
 
     std::vector<int> scrolls;
-    frame_->Bind(wxEVT_SCROLL_THUMBTRACK, [&](wxScrollEvent& event) { scrolls.push_back(event.GetPosition()); });
+    frame_->Bind(wxEVT_SCROLL_THUMBTRACK,
+                 [&](wxScrollEvent& event) { scrolls.push_back(event.GetPosition()); });
     frame_->Bind(wxEVT_SCROLL_CHANGED, [&](wxScrollEvent& event) { scrolls.push_back(event.GetPosition()); });
     bar->wxSlider::SetValue(217);  // where the user dragged the thumb
     wxScrollEvent move(wxEVT_SCROLL_THUMBTRACK, bar->GetId(), 217, wxHORIZONTAL);
