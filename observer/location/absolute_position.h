@@ -2,6 +2,8 @@
 // A place on the home body's surface and the same point in space as a fixed position about the
 // body's centre in the ecliptic frame of J2000, converted both ways at one instant.
 
+#include <numbers>
+
 #include "foundation/geometry/matrix.h"
 
 namespace observer {
@@ -40,5 +42,15 @@ SitePlace ConvertSiteToAbsolute(const SitePlace& place, const SiteFrame& frame);
 // Both follow the classical ellipsoid geometry (e.g. Explanatory Supplement to the
 // Astronomical Almanac, 3rd ed., section 7.1.1).
 SitePlace ConvertSiteFromAbsolute(const SitePlace& place, const SiteFrame& frame);
+
+// The stored longitude of an absolute position from the ecliptic longitude typed in degrees
+// (0 to 360): 2 pi - L, so 0 degrees stores 2 pi.
+constexpr double AbsoluteLongitudeFromDegrees(double degrees) {
+    return 2.0 * std::numbers::pi - degrees * (std::numbers::pi / 180.0);
+}
+// The ecliptic longitude in degrees that the field shows for a stored longitude.
+constexpr double AbsoluteLongitudeDegrees(double longitude) {
+    return (2.0 * std::numbers::pi - longitude) * (180.0 / std::numbers::pi);
+}
 
 }  // namespace observer

@@ -83,7 +83,7 @@ bool SaveLocationList() {
     if (const std::optional<std::string> name = LocationFileName()) {
         const std::span<const Tsite> records =
             LocationList.empty() ? std::span<const Tsite>() : std::span<const Tsite>(LocationList).subspan(1);
-        const std::filesystem::path target = platform::ResolvePathForWrite(*name);
+        const std::filesystem::path target = platform::ResolvePathForWrite(foundation::DataFolders.base + *name);
         std::error_code ec;
         if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
         written = platform::WriteFileAtomically(target, EncodeLocationFile(records));

@@ -35,7 +35,8 @@ std::optional<std::string> LocationFileName();
 // or damaged file leaves the records read before the damage, or only entry 0.
 void LoadLocationList();
 
-// Replaces the location file in the user's program folder with entries 1 to n. On failure the
+// Replaces the location file in the user's program folder (DataFolders.base), never the
+// installation's, with entries 1 to n. On failure the
 // old file stays as it was, "Error writing to the file" is shown and the result is false.
 bool SaveLocationList();
 

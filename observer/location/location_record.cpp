@@ -38,10 +38,10 @@ DecodedLocationFile DecodeLocationFile(std::span<const std::byte> data) {
 
     std::span<const std::byte> rest = data.subspan(4);
     for (int64_t i = 1; i < count; ++i) {
-        const size_t name_window = std::min(rest.size(), kLocationNameLimit + 1);
-        const auto* nul = std::find(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(name_window), std::byte{0});
-        if (nul == rest.begin() + static_cast<std::ptrdiff_t>(name_window)) return result;
-        const size_t name_size = static_cast<size_t>(nul - rest.begin());
+        const std::span<const std::byte> name_window = rest.first(std::min(rest.size(), kLocationNameLimit + 1));
+        const auto nul = std::find(name_window.begin(), name_window.end(), std::byte{0});
+        if (nul == name_window.end()) return result;
+        const size_t name_size = static_cast<size_t>(nul - name_window.begin());
         if (rest.size() - name_size - 1 < kLocationRecordValueBytes) return result;
 
         Tsite site(std::string_view(reinterpret_cast<const char*>(rest.data()), name_size));
