@@ -1,8 +1,9 @@
 #include "observer/horizon/horizon_points.h"
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "foundation/files/utf8_files.h"
 #include "observer/horizon/landscape.h"

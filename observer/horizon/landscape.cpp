@@ -32,8 +32,8 @@ void ReloadHorizonTexture() {
     const double h = LandscapeHalfHeight(picture.width, picture.height);
     const double half_pi = std::numbers::pi / 2.0;
     renderer->SetMeshRefraction(RefractionOn != 0);
-    renderer->BuildSphereZoneMesh(LandscapeModel::Band,
-                                  {1000.0, half_pi - h, half_pi + h, 32, 32, kHorizonTextureSlot, 0, 0x10000414u, true});
+    renderer->BuildSphereZoneMesh(LandscapeModel::Band, {1000.0, half_pi - h, half_pi + h, 32, 32,
+                                                         kHorizonTextureSlot, 0, 0x10000414u, true});
     renderer->BuildSphereZoneMesh(LandscapeModel::Floor,
                                   {1000.0, half_pi + h, std::numbers::pi, 32, 8, 0, 0, 0x80000000u, true});
     renderer->SetMeshRefraction(false);

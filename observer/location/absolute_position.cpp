@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/geometry/numeric.h"
 #include "foundation/geometry/vector.h"
 
 namespace observer {
@@ -18,8 +19,6 @@ Vector3d DirectionWest(double phi, double lambda, double r) {
 }
 
 double LongitudeWest(const Vector3d& v) { return (v.z == 0.0 && v.x == 0.0) ? 0.0 : -std::atan2(v.z, v.x); }
-
-double SafeAsin(double s) { return std::asin(std::clamp(s, -1.0, 1.0)); }
 
 }  // namespace
 

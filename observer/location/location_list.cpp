@@ -69,9 +69,9 @@ void LoadLocationList() {
         if (foundation::FileHandle file = foundation::OpenDataFile(*name, "rb")) {
             DecodedLocationFile decoded = DecodeLocationFile(ReadAll(file.get()));
             for (Tsite& site : decoded.records) RepairKnownLocationError(site);
-            std::stable_sort(decoded.records.begin(), decoded.records.end(), [](const Tsite& a, const Tsite& b) {
-                return CompareLocationNames(a.name, b.name) < 0;
-            });
+            std::stable_sort(
+                decoded.records.begin(), decoded.records.end(),
+                [](const Tsite& a, const Tsite& b) { return CompareLocationNames(a.name, b.name) < 0; });
             LocationList = std::move(decoded.records);
         }
     }
@@ -83,7 +83,8 @@ bool SaveLocationList() {
     if (const std::optional<std::string> name = LocationFileName()) {
         const std::span<const Tsite> records =
             LocationList.empty() ? std::span<const Tsite>() : std::span<const Tsite>(LocationList).subspan(1);
-        const std::filesystem::path target = platform::ResolvePathForWrite(foundation::DataFolders.base + *name);
+        const std::filesystem::path target =
+            platform::ResolvePathForWrite(foundation::DataFolders.base + *name);
         std::error_code ec;
         if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
         written = platform::WriteFileAtomically(target, EncodeLocationFile(records));
@@ -108,6 +109,11 @@ int32_t FindLocationByName(std::string_view name) {
         return 0;
     }
     return -1;
+}
+
+void LoadLocationData() {
+    LoadLocationList();
+    FindLocationByName(kDefaultLocationName);
 }
 
 }  // namespace observer

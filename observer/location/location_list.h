@@ -45,6 +45,12 @@ bool SaveLocationList();
 // time zone and the air values are not touched.
 int32_t FindLocationByName(std::string_view name);
 
+// The start-up step of the place: the shell shows kLoadLocationStatus, then this loads the
+// database and makes the default place current when the database holds it (else the start
+// values stay).
+inline constexpr const char* kLoadLocationStatus = "40436$Load location data";
+void LoadLocationData();
+
 // Moves the one wrongly stored record of older databases to its real place. True when it did.
 bool RepairKnownLocationError(Tsite& site);
 

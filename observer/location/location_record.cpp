@@ -23,7 +23,9 @@ void AppendValue(std::string& out, T value) {
     out.append(bytes, sizeof value);
 }
 
-unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char FoldAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 }  // namespace
 
@@ -38,7 +40,8 @@ DecodedLocationFile DecodeLocationFile(std::span<const std::byte> data) {
 
     std::span<const std::byte> rest = data.subspan(4);
     for (int64_t i = 1; i < count; ++i) {
-        const std::span<const std::byte> name_window = rest.first(std::min(rest.size(), kLocationNameLimit + 1));
+        const std::span<const std::byte> name_window =
+            rest.first(std::min(rest.size(), kLocationNameLimit + 1));
         const auto nul = std::find(name_window.begin(), name_window.end(), std::byte{0});
         if (nul == name_window.end()) return result;
         const size_t name_size = static_cast<size_t>(nul - name_window.begin());

@@ -30,8 +30,8 @@ TEST_F(HorizonFileTest, TwoPointsWriteTheExactBytesAndReadBackEqual) {
     const std::vector<HorizonPoint> points{{10, 900}, {3590, 850}};
     const std::string path = PathOf("two.ori");
     ASSERT_TRUE(SaveHorizonFile(path, points));
-    const std::string expected =
-        std::string("ORIZZONTE") + Int32Bytes(2) + Int32Bytes(10) + Int32Bytes(900) + Int32Bytes(3590) + Int32Bytes(850);
+    const std::string expected = std::string("ORIZZONTE") + Int32Bytes(2) + Int32Bytes(10) + Int32Bytes(900) +
+                                 Int32Bytes(3590) + Int32Bytes(850);
     const std::string bytes = testing_support::ReadWholeFile(path);
     EXPECT_EQ(bytes.size(), 29u);
     EXPECT_EQ(bytes, expected);
@@ -94,8 +94,8 @@ TEST_F(HorizonFileTest, WrongTagIsRefusedBeforeAnythingElseIsRead) {
 
 TEST(PointVector, EmbeddedBlockIsBoundedByItsBytesLeft) {
     // A situation holds the block among other data: the count must fit the record, not the file.
-    const std::string block = Int32Bytes(3) + Int32Bytes(1) + Int32Bytes(2) + Int32Bytes(3) + Int32Bytes(4) +
-                              std::string(64, '\0');
+    const std::string block =
+        Int32Bytes(3) + Int32Bytes(1) + Int32Bytes(2) + Int32Bytes(3) + Int32Bytes(4) + std::string(64, '\0');
     std::FILE* file = fmemopen(const_cast<char*>(block.data()), block.size(), "rb");
     ASSERT_NE(file, nullptr);
     std::vector<HorizonPoint> read;

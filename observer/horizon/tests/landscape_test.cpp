@@ -96,7 +96,8 @@ TEST_F(LandscapeTest, ReloadFreesTheSlotAndBuildsBandAndFloor) {
     renderer_.next = Picture(1024, 256);
     ReloadHorizonTexture();
 
-    EXPECT_EQ(renderer_.calls, (std::vector<std::string>{"free 38", "subtract", "load 38", "build", "build"}));
+    EXPECT_EQ(renderer_.calls,
+              (std::vector<std::string>{"free 38", "subtract", "load 38", "build", "build"}));
     EXPECT_EQ(renderer_.memory, 5'000'000u - 1024u * 300u * 4u);
     ASSERT_EQ(renderer_.builds.size(), 2u);
     const SphereZone band{1000.0, kPi / 2 - kPi / 4, kPi / 2 + kPi / 4, 32, 32, 38, 0, 0x10000414u, true};
@@ -169,7 +170,7 @@ TEST(TraceHorizonProfile, QuotientsAreUnsignedAndCombinedSigned) {
     const std::vector<HorizonPoint> points = TraceHorizonProfile(picture.View());
     ASSERT_EQ(points.size(), 720u);
     EXPECT_EQ(points[0].y, 0 - 540 + 900);
-    EXPECT_EQ(points[1].y, 25 - 540 + 900);   // 7 x 3600 / 1000 = 25
+    EXPECT_EQ(points[1].y, 25 - 540 + 900);    // 7 x 3600 / 1000 = 25
     EXPECT_EQ(points[2].y, 1076 - 540 + 900);  // 299 x 3600 / 1000 = 1076
 }
 

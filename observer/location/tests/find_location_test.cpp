@@ -70,6 +70,14 @@ TEST_F(FindLocationTest, EntryZeroAndUnknownNamesChangeNothing) {
     }
 }
 
+TEST_F(LocationTest, StartUpKeepsTheStartValuesWithoutADatabase) {
+    LoadLocationData();
+    EXPECT_EQ(LocationList.size(), 1u);
+    EXPECT_EQ(CurrentLocationName, "");
+    EXPECT_EQ(SiteChanged, 0);
+    EXPECT_EQ(SiteLatitude, 0.7935963627450106);
+}
+
 TEST_F(LocationTest, DefaultPlaceIsFoundAfterLoadingTheDatabase) {
     Tsite place(kDefaultLocationName);
     place.latitude = 0.7935963627450106;
@@ -77,8 +85,8 @@ TEST_F(LocationTest, DefaultPlaceIsFoundAfterLoadingTheDatabase) {
     place.height = 128.0;
     place.zone = 4;
     WriteUserFile(EncodeLocationFile(std::span(&place, 1)));
-    LoadLocationList();
-    ASSERT_EQ(FindLocationByName(kDefaultLocationName), 0);
+    LoadLocationData();
+    EXPECT_EQ(CurrentLocationIndex, 1);
     EXPECT_EQ(CurrentLocationName, kDefaultLocationName);
     EXPECT_EQ(SiteLatitude, 0.7935963627450106);
     EXPECT_EQ(SiteLongitude, -0.16056544304666723);

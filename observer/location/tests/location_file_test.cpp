@@ -148,7 +148,8 @@ TEST_F(LocationTest, MalformedFilesKeepTheCompleteRecordsBeforeTheFault) {
         {"count -5", CountBytes(-5) + one, only_entry0},
         {"count 2^31 - 1", CountBytes(0x7FFFFFFF) + one + two, only_entry0},
         {"count beyond what the data can hold", CountBytes(5) + one + two, only_entry0},
-        {"count larger than the records present", CountBytes(3) + RecordBytes(std::string(40, 'L'), 0, 0, 0),
+        {"count larger than the records present",
+         CountBytes(3) + RecordBytes(std::string(40, 'L'), 0, 0, 0),
          {"User defined", std::string(40, 'L')}},
         {"last record one byte short", CountBytes(3) + one + RecordBytes("", 0, 0, 0).substr(0, 28), first},
         {"name without its NUL at the end", CountBytes(3) + one + std::string(40, 'x'), first},
@@ -207,9 +208,11 @@ TEST_F(LocationTest, SaveGoesToTheUserFolderNeverTheInstallation) {
     LocationList.emplace_back("Mine");
 
     ASSERT_TRUE(SaveLocationList());
-    EXPECT_EQ(testing_support::ReadWholeFile(installation_.Path() / "i18n" / "location-en-US.dat"), installed);
-    EXPECT_EQ(testing_support::ReadWholeFile(UserFile()),
-              CountBytes(3) + RecordBytes("Installed", 0.1, 0.2, 3.0, 3, 4) + RecordBytes("Mine", 0, 0, 0, 3, 0));
+    EXPECT_EQ(testing_support::ReadWholeFile(installation_.Path() / "i18n" / "location-en-US.dat"),
+              installed);
+    EXPECT_EQ(
+        testing_support::ReadWholeFile(UserFile()),
+        CountBytes(3) + RecordBytes("Installed", 0.1, 0.2, 3.0, 3, 4) + RecordBytes("Mine", 0, 0, 0, 3, 0));
     LoadLocationList();
     EXPECT_EQ(Names(), (std::vector<std::string>{"User defined", "Installed", "Mine"}));
 }
@@ -226,7 +229,9 @@ TEST_F(LocationTest, UnfitLanguageTagReadsAndWritesNoFile) {
         const size_t boxes_before = boxes_.Shown().size();
         const auto count_files = [&] {
             size_t n = 0;
-            for ([[maybe_unused]] const auto& e : std::filesystem::recursive_directory_iterator(folder_.Path())) ++n;
+            for ([[maybe_unused]] const auto& e :
+                 std::filesystem::recursive_directory_iterator(folder_.Path()))
+                ++n;
             return n;
         };
         const size_t files_before = count_files();
