@@ -36,8 +36,8 @@ std::optional<std::string> LocationFileName();
 void LoadLocationList();
 
 // Replaces the location file in the user's program folder (DataFolders.base), never the
-// installation's, with entries 1 to n. On failure the
-// old file stays as it was, "Error writing to the file" is shown and the result is false.
+// installation's, with entries 1 to n. On failure the old file stays as it was, "Error writing
+// to the file" is shown and the result is false.
 bool SaveLocationList();
 
 // Makes the first entry from 1 on whose name matches `name` (ASCII case folded) the current
