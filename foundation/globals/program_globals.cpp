@@ -11,6 +11,8 @@
 #include "foundation/text/surface_features.h"
 #include "foundation/text/translation.h"
 #include "foundation/units/locale_texts.h"
+#include "observer/horizon/horizon_points.h"
+#include "observer/location/location_list.h"
 #include "observer/location/site_values.h"
 #include "observer/projection/pointing.h"
 #include "observer/projection/polygon_clip.h"
@@ -84,6 +86,8 @@ void InitProgramGlobals() {
 
     // 14. Grid tables: AltAzGridPoints (8,281), ApparentAltAzGridPoints (16,471) zero;
     //     HorizonProfile (1,024 points); the text-mask cache (maps empty).
+    //     HorizonPoints (empty), ShowHorizonLine 0, HorizonFlags 0, LandscapeFileName "".
+    observer::SetHorizonStartValues();
 
     // 15. Polygon clipping buffers (4,096 vertices, pointers, bytes, five int32 lists, the
     //     229,376-byte filler block); no raster or canvas target, vector output off.
@@ -92,7 +96,10 @@ void InitProgramGlobals() {
     // 16. Status-bar fields: the fourteen StatusFields, gadget maps empty.
 
     // 17. CurrentLocation (empty name, 0.0, 0.0, 0.0), CurrentLocationName "", LocationList
-    //     (empty). Site values: HomeBody 3, ObserverMode 0, AirTemperature 10, SitePressure 1013.
+    //     (empty), CurrentLocationIndex 0. Site values: the default place (0.7935963627450106,
+    //     -0.16056544304666723, 128 m), HomeBody 3, AbsoluteSite 0, ObserverMode 0, SiteChanged 0,
+    //     SeaLevelPressure 1013, AirTemperature 10, SitePressure 1013, PressureRatio 0.
+    observer::SetLocationStartValues();
     observer::SetSiteStartValues();
 
     // 18. Minor-body lists (empty).

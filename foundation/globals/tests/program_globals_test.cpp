@@ -28,6 +28,9 @@
 #include "foundation/units/cache_budgets.h"
 #include "foundation/units/locale_texts.h"
 #include "foundation/units/unit_sets.h"
+#include "observer/horizon/horizon_points.h"
+#include "observer/horizon/landscape.h"
+#include "observer/location/location_list.h"
 #include "observer/location/site_values.h"
 #include "observer/projection/pointing.h"
 #include "observer/projection/polygon_clip.h"
@@ -178,6 +181,21 @@ const StartValue kStartValues[] = {
     {"ObserverMode 0", [] { return observer::ObserverMode == 0; }},
     {"AirTemperature 10", [] { return observer::AirTemperature == 10.0; }},
     {"SitePressure 1013", [] { return observer::SitePressure == 1013.0; }},
+    {"SiteLatitude 0.7935963627450106", [] { return observer::SiteLatitude == 0.7935963627450106; }},
+    {"SiteLongitude -0.16056544304666723", [] { return observer::SiteLongitude == -0.16056544304666723; }},
+    {"SiteHeight 128", [] { return observer::SiteHeight == 128.0; }},
+    {"AbsoluteSite 0", [] { return observer::AbsoluteSite == 0; }},
+    {"SiteChanged 0", [] { return observer::SiteChanged == 0; }},
+    {"SeaLevelPressure 1013", [] { return observer::SeaLevelPressure == 1013.0; }},
+    {"PressureRatio 0", [] { return observer::PressureRatio == 0.0; }},
+    {"CurrentLocation default", [] { return observer::CurrentLocation == observer::Tsite(); }},
+    {"CurrentLocationIndex 0", [] { return observer::CurrentLocationIndex == 0; }},
+    {"CurrentLocationName empty", [] { return observer::CurrentLocationName.empty(); }},
+    {"LocationList empty", [] { return observer::LocationList.empty(); }},
+    {"HorizonPoints empty", [] { return observer::HorizonPoints.empty(); }},
+    {"ShowHorizonLine 0", [] { return observer::ShowHorizonLine == 0; }},
+    {"HorizonFlags 0", [] { return observer::HorizonFlags == 0u; }},
+    {"LandscapeFileName empty", [] { return observer::LandscapeFileName.empty(); }},
 };
 
 void ExpectStartValues() {
@@ -240,6 +258,15 @@ TEST(ProgramGlobals, SecondCallRestoresEveryStartValue) {
     observer::CentringMode = 3;
     observer::LockedObject.ObjectKind = 2;
     observer::SitePressure = 0.0;
+    observer::SiteLatitude = 1.0;
+    observer::SiteChanged = 1;
+    observer::LocationList.emplace_back("x");
+    observer::CurrentLocation = observer::Tsite("x");
+    observer::CurrentLocationIndex = 2;
+    observer::CurrentLocationName = "x";
+    observer::HorizonPoints.push_back({1, 2});
+    observer::HorizonFlags = 4;
+    observer::LandscapeFileName = "x.png";
     observer::BuildRefractionTables();
     observer::EquatorOfDateMatrix = IdentityMatrix;
     observer::ViewState.forward = {0, 0, 1};
