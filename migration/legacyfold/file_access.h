@@ -1,0 +1,21 @@
+#pragma once
+// How legacyfold reaches its files: names relative to the working directory only (never the
+// installation's data folder), and language files replaced atomically.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace legacyfold {
+
+// The whole file as bytes; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& name);
+
+// The lines of a text file, without their line ends (a CR before the LF is dropped, as Windows
+// text mode does); nullopt when the file cannot be opened or read.
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& name);
+
+// Replaces the file with `contents`; false, with the old file intact, when anything fails.
+bool ReplaceFile(const std::string& name, const std::string& contents);
+
+}  // namespace legacyfold
