@@ -219,4 +219,32 @@ TEST(LegacyfoldProgram, FoldersAndFilesAreFoundWhateverTheirCase) {
     EXPECT_EQ(folder.Read("i18n/EYEPIECE-en-us.dat"), kMergedEyepieces);
 }
 
+TEST(LegacyfoldProgram, AFailedWriteKeepsTheLanguageFile) {
+    struct Limit {
+        const char* what;
+        uint64_t bytes;
+        std::string output_end;
+        std::vector<std::string> written;  // language files replaced before the failure
+    };
+    // Under the size of the new description file; then enough for it, not for the locations.
+    ASSERT_GT(MergedLocations().size(), kMergedDescriptions.size());
+    const Limit limits[] = {
+        {"descriptions", kMergedDescriptions.size() - 1, "merge descriptions\nwrite descriptions\n", {}},
+        {"locations", kMergedDescriptions.size(), "merge locations\nwrite locations\n", {"desc"}},
+    };
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(limit.what);
+        Installation folder;
+        WriteGolden(folder, kEnglish);
+        auto expected = folder.Snapshot();
+        const auto golden = GoldenResult(folder, kEnglish);
+        for (const std::string& kind : limit.written) expected[kEnglish.New(kind)] = golden.at(kEnglish.New(kind));
+        const auto run = folder.Run({"eng"}, limit.bytes);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_TRUE(run.output.ends_with(limit.output_end)) << run.output;
+        // The old file intact and no temporary file left beside it.
+        EXPECT_EQ(folder.Snapshot(), expected);
+    }
+}
+
 }  // namespace

@@ -193,3 +193,88 @@ TEST(LegacyfoldRules, AFailedMergeStopsTheRunAfterTheMergesBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// `bytes` with its int32 count replaced.
+std::string WithCount(std::string bytes, int32_t count) {
+    return Int32Bytes(count) + bytes.substr(4);
+}
+
+std::string WithoutLast(const std::string& bytes, size_t count) { return bytes.substr(0, bytes.size() - count); }
+
+TEST(LegacyfoldRules, DamagedShippedAndLanguageLocationFilesFailBeforeWriting) {
+    const std::string good = LocationFile({kHome, kCabin});
+    const std::vector<std::pair<const char*, std::string>> damaged{
+        {"N promises more places", WithCount(good, 4)},
+        {"N = 0", WithCount(good, 0)},
+        {"N negative", WithCount(good, -2)},
+        {"N = 2^31 - 1", WithCount(good, 2147483647)},
+        {"cut inside the last values", WithoutLast(good, 3)},
+        {"cut inside the count", "\x03\x00"},
+        {"empty", ""},
+    };
+    for (const auto& [what, bytes] : damaged) {
+        ExpectCase({.name = what,
+                    .files = {{"temp/location-orig.dat.eng", bytes}, {"dati/location.dat", LocationFile({kHome})}},
+                    .exit_code = 1,
+                    .output_end = "delete old files\nREAD orig_file temp/location-orig.dat.eng\n"});
+        ExpectCase({.name = what,
+                    .files = {{"i18n/location-en-US.dat", bytes}, {"dati/location.dat", LocationFile({kHome})}},
+                    .exit_code = 1,
+                    .output_end = "1 retained\nload new locations i18n/location-en-US.dat\n"});
+    }
+}
+
+TEST(LegacyfoldRules, DamagedUserLocationFileKeepsItsCompletePlaces) {
+    const Place third = Named(kCabin, "Third place");
+    const std::string long_name(5000, 'x');
+    const Case cases[] = {
+        {.name = "cut inside the last values",
+         .files = {{"dati/location.dat", WithoutLast(LocationFile({kHome, kCabin, third}), 5)}},
+         .changed = {{"i18n/location-en-US.dat", LocationFile({kCabin, kHome})}},
+         .output = {"READ old_file dati/location.dat\n2 read\n"}},
+        {.name = "a name of more than 4096 bytes",
+         .files = {{"dati/location.dat", LocationFile({kHome, Named(kCabin, long_name)})}},
+         .changed = {{"i18n/location-en-US.dat", LocationFile({kHome})}},
+         .output = {"READ old_file dati/location.dat\n1 read\n"}},
+        {.name = "N promises more than the file could hold",
+         .files = {{"dati/location.dat", WithCount(LocationFile({kHome}), 1000)}},
+         .output = {"READ old_file dati/location.dat\n0 read\n"}},
+    };
+    for (const Case& c : cases) ExpectCase(c);
+}
+
+TEST(LegacyfoldRules, DamagedOldEquipmentFiles) {
+    const std::string two = EquipmentFile(2, {{"First", 1, 2}, {"Second", 3, 4}});
+    const std::string long_name(4097, 'n');
+    const Case cases[] = {
+        {.name = "shipped file cut inside the last values",
+         .files = {{"temp/telescop-orig.dat.eng", WithoutLast(two, 1)},
+                   {"dati/telescop.dat", EquipmentFile(1, {{"Mine", 5, 6}})}},
+         .exit_code = 1,
+         .output_end = "delete old files\nREAD orig_file temp/telescop-orig.dat.eng\n"},
+        {.name = "shipped file cut inside the count",
+         .files = {{"temp/sensor-orig.dat.eng", "\x01"}},
+         .exit_code = 1,
+         .output_end = "delete old files\nREAD orig_file temp/sensor-orig.dat.eng\n"},
+        {.name = "user file cut inside the last values",
+         .files = {{"dati/telescop.dat", WithoutLast(two, 9)}},
+         .changed = {{"i18n/telescop-en-US.dat", "\"First\" = \"F 1.000 D 2.000\"\n"}},
+         .output = {"READ old_file dati/telescop.dat\n1 read\n"}},
+        {.name = "user file cut inside a name",
+         .files = {{"dati/eyepiece.dat", EquipmentFile(0, {{"First", 1, 2}}) + "Seco"}},
+         .changed = {{"i18n/eyepiece-en-US.dat", "\"First\" = \"f 1.000 A 2.000\"\n"}},
+         .output = {"READ old_file dati/eyepiece.dat\n1 read\n"}},
+        {.name = "user name of more than 4096 bytes",
+         .files = {{"dati/sensor.dat", EquipmentFile(0, {{"First", 1, 2}, {long_name, 3, 4}})}},
+         .changed = {{"i18n/sensor-en-US.dat", "\"First\" = \"S 1.000 2.000\"\n"}},
+         .output = {"READ old_file dati/sensor.dat\n1 read\n"}},
+        {.name = "user file cut inside the count",
+         .files = {{"dati/sensor.dat", "\x01\x00"}},
+         .output = {"READ old_file dati/sensor.dat\n0 read\n"}},
+    };
+    for (const Case& c : cases) ExpectCase(c);
+}
+
+}  // namespace
