@@ -14,17 +14,17 @@
 namespace legacyfold {
 
 struct TEyepiece {
-    double focalLength = 0.0;  // mm
+    double focalLength = 0.0;    // mm
     double apparentField = 0.0;  // degrees
 };
 
 struct TTelescope {
     double focalLength = 0.0;  // mm
-    double aperture = 0.0;  // mm
+    double aperture = 0.0;     // mm
 };
 
 struct TSensor {
-    double width = 0.0;  // mm
+    double width = 0.0;   // mm
     double height = 0.0;  // mm
 };
 

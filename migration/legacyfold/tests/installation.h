@@ -78,7 +78,8 @@ inline std::string WithCrLf(const std::string& text) {
 class Installation {
   public:
     Installation() {
-        for (const char* folder : {"dati", "temp", "i18n"}) std::filesystem::create_directory(Path() / folder);
+        for (const char* folder : {"dati", "temp", "i18n"})
+            std::filesystem::create_directory(Path() / folder);
     }
 
     void Write(const std::string& name, const std::string& bytes) const { folder_.Write(name, bytes); }

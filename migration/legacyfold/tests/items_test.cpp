@@ -1,11 +1,12 @@
 // The reader of old equipment files and the value texts of the three kinds.
 
+#include "migration/legacyfold/items.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 
-#include "migration/legacyfold/items.h"
 #include "migration/legacyfold/tests/installation.h"
 
 namespace {
@@ -38,7 +39,8 @@ TEST(LegacyfoldItems, ValueTextsIgnoreTheLocale) {
 
 TEST(LegacyfoldItems, DecodeOldItemsReadsToTheEndWhateverTheCount) {
     for (int32_t count : {0, 1, 99, -7}) {
-        const auto decoded = DecodeOldItems<TEyepiece>(EquipmentFile(count, {{"B", 1, 2}, {"A", 3, 4}, {"B", 5, 6}}));
+        const auto decoded =
+            DecodeOldItems<TEyepiece>(EquipmentFile(count, {{"B", 1, 2}, {"A", 3, 4}, {"B", 5, 6}}));
         EXPECT_TRUE(decoded.complete);
         ASSERT_EQ(decoded.items.size(), 2u);
         EXPECT_EQ(decoded.items.at("A").focalLength, 3);

@@ -98,7 +98,8 @@ void WriteGolden(const Installation& folder, const Language& language, bool crlf
     folder.Write(language.New("eyepiece"), text(kLanguageEyepieces));
 
     folder.Write(language.Shipped("telescop"), EquipmentFile(1, {{"Refractor 80", 400, 80}}));
-    folder.Write(language.User("telescop"), EquipmentFile(2, {{"Refractor 80", 480, 80}, {"Dobson 200", 1000, 200}}));
+    folder.Write(language.User("telescop"),
+                 EquipmentFile(2, {{"Refractor 80", 480, 80}, {"Dobson 200", 1000, 200}}));
     folder.Write(language.New("telescop"), text(kLanguageTelescopes));
 
     folder.Write(language.Shipped("sensor"), EquipmentFile(1, {{"KAF-400", 6.9, 4.6}}));
@@ -106,8 +107,8 @@ void WriteGolden(const Installation& folder, const Language& language, bool crlf
     folder.Write(language.New("sensor"), text(kLanguageSensors));
 }
 
-std::string ItemBlock(const Language& language, const std::string& kind, int read, int user_read, int retained,
-                      int loaded) {
+std::string ItemBlock(const Language& language, const std::string& kind, int read, int user_read,
+                      int retained, int loaded) {
     return "READ orig_file " + language.Shipped(kind) + "\n" + std::to_string(read) + " read\n" +
            "READ old_file " + language.User(kind) + "\n" + std::to_string(user_read) + " read\n" +
            "discard old items\n" + std::to_string(retained) + " retained\n" + "load new items " +
@@ -211,7 +212,8 @@ TEST(LegacyfoldProgram, FoldersAndFilesAreFoundWhateverTheirCase) {
     WriteGolden(folder, kEnglish);
     std::filesystem::rename(folder.Path() / "dati", folder.Path() / "DATI");
     std::filesystem::rename(folder.Path() / "DATI/desc.dat", folder.Path() / "DATI/Desc.dat");
-    std::filesystem::rename(folder.Path() / "i18n/eyepiece-en-US.dat", folder.Path() / "i18n/EYEPIECE-en-us.dat");
+    std::filesystem::rename(folder.Path() / "i18n/eyepiece-en-US.dat",
+                            folder.Path() / "i18n/EYEPIECE-en-us.dat");
     const auto run = folder.Run({"eng"});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, GoldenOutput(kEnglish));
@@ -238,7 +240,8 @@ TEST(LegacyfoldProgram, AFailedWriteKeepsTheLanguageFile) {
         WriteGolden(folder, kEnglish);
         auto expected = folder.Snapshot();
         const auto golden = GoldenResult(folder, kEnglish);
-        for (const std::string& kind : limit.written) expected[kEnglish.New(kind)] = golden.at(kEnglish.New(kind));
+        for (const std::string& kind : limit.written)
+            expected[kEnglish.New(kind)] = golden.at(kEnglish.New(kind));
         const auto run = folder.Run({"eng"}, limit.bytes);
         EXPECT_EQ(run.exit_code, 1);
         EXPECT_TRUE(run.output.ends_with(limit.output_end)) << run.output;

@@ -35,8 +35,8 @@ struct Case {
     Files changed = {};                    // the files expected to change, with their new bytes
     std::vector<std::string> output = {};  // parts of standard output, each expected somewhere
     int exit_code = 0;
-    std::string output_end = "";           // what standard output ends with
-    std::vector<std::string> removed = {}; // files of the empty installation removed first
+    std::string output_end = "";            // what standard output ends with
+    std::vector<std::string> removed = {};  // files of the empty installation removed first
 };
 
 void ExpectCase(const Case& c, std::optional<uint64_t> file_size_limit = std::nullopt) {
@@ -108,7 +108,9 @@ TEST(LegacyfoldRules, MergeRules) {
           {"i18n/eyepiece-en-US.dat", "\"Caf\xC3\xA9 10\" = \"f 12.000 A 60.000\"\n"}},
          {"discard old locations\n1 retained\n"}},
         {"code page 1252 in user texts and names, line breaks in texts",
-         {{"dati/desc.dat", "\xE9\x80\x81@\xE9\x80\x81 a\xFE\xFF" "b\n"},
+         {{"dati/desc.dat",
+           "\xE9\x80\x81@\xE9\x80\x81 a\xFE\xFF"
+           "b\n"},
           {"dati/sensor.dat", EquipmentFile(1, {{"\xE9\x80\x81", 1, 2}})}},
          {{"i18n/desc-en-US.dat",
            "\"\xC3\xA9\xE2\x82\xAC\xC2\x81\" = \"\xC3\xA9\xE2\x82\xAC\xC2\x81 a\\r\\nb\"\n"},
@@ -197,11 +199,11 @@ TEST(LegacyfoldRules, AFailedMergeStopsTheRunAfterTheMergesBefore) {
 namespace {
 
 // `bytes` with its int32 count replaced.
-std::string WithCount(std::string bytes, int32_t count) {
-    return Int32Bytes(count) + bytes.substr(4);
-}
+std::string WithCount(std::string bytes, int32_t count) { return Int32Bytes(count) + bytes.substr(4); }
 
-std::string WithoutLast(const std::string& bytes, size_t count) { return bytes.substr(0, bytes.size() - count); }
+std::string WithoutLast(const std::string& bytes, size_t count) {
+    return bytes.substr(0, bytes.size() - count);
+}
 
 TEST(LegacyfoldRules, DamagedShippedAndLanguageLocationFilesFailBeforeWriting) {
     const std::string good = LocationFile({kHome, kCabin});
@@ -215,14 +217,16 @@ TEST(LegacyfoldRules, DamagedShippedAndLanguageLocationFilesFailBeforeWriting) {
         {"empty", ""},
     };
     for (const auto& [what, bytes] : damaged) {
-        ExpectCase({.name = what,
-                    .files = {{"temp/location-orig.dat.eng", bytes}, {"dati/location.dat", LocationFile({kHome})}},
-                    .exit_code = 1,
-                    .output_end = "delete old files\nREAD orig_file temp/location-orig.dat.eng\n"});
-        ExpectCase({.name = what,
-                    .files = {{"i18n/location-en-US.dat", bytes}, {"dati/location.dat", LocationFile({kHome})}},
-                    .exit_code = 1,
-                    .output_end = "1 retained\nload new locations i18n/location-en-US.dat\n"});
+        ExpectCase(
+            {.name = what,
+             .files = {{"temp/location-orig.dat.eng", bytes}, {"dati/location.dat", LocationFile({kHome})}},
+             .exit_code = 1,
+             .output_end = "delete old files\nREAD orig_file temp/location-orig.dat.eng\n"});
+        ExpectCase(
+            {.name = what,
+             .files = {{"i18n/location-en-US.dat", bytes}, {"dati/location.dat", LocationFile({kHome})}},
+             .exit_code = 1,
+             .output_end = "1 retained\nload new locations i18n/location-en-US.dat\n"});
     }
 }
 
