@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/common/strtoken.h"
 #include "foundation/text/ansi_conversion.h"
+#include "foundation/text/key_value_file.h"
 #include "migration/legacyfold/file_access.h"
 #include "migration/legacyfold/legacyfold.h"
 
@@ -77,25 +77,19 @@ bool MergeDescriptions(const MergeFiles& files, std::ostream& out) {
     out << user.size() << " retained\n";
 
     out << "load new descriptions\n";
-    const std::optional<std::vector<std::string>> language_lines = ReadTextLines(files.language);
-    if (!language_lines) return false;
-    std::map<std::string, std::string> merged;
-    for (const std::string& line : *language_lines) {
-        std::string key, value;
-        if (foundation::ParseKeyValueLine(line, key, value) && !key.empty() && !value.empty()) {
-            merged[key] = value;
-        }
-    }
-    out << merged.size() << " loaded\n";
+    // Only the working directory's file: a missing one must fail the merge, not be taken from
+    // the installation's data folder.
+    const std::string language = ResolvePathHere(files.language);
+    foundation::KeyValueFile merged;
+    if (language.empty() || !merged.Load(language)) return false;
+    out << merged.AllPairs().size() << " loaded\n";
 
     out << "merge descriptions\n";
     // Keys are compared as the old files hold them and stored in UTF-8, like the texts.
-    for (const auto& [key, text] : user) merged[foundation::AnsiToUtf8(key)] = text;
+    for (const auto& [key, text] : user) merged.Set(foundation::AnsiToUtf8(key), text);
 
     out << "write descriptions\n";
-    std::string contents;
-    for (const auto& [key, text] : merged) contents += foundation::MakeKeyValueLine(key, text) + "\n";
-    if (!ReplaceFile(files.language, contents)) return false;
+    if (!merged.Save(language)) return false;
 
     out << "delete old files\n";
     return true;

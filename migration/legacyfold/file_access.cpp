@@ -1,7 +1,9 @@
 #include "migration/legacyfold/file_access.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "foundation/files/utf8_files.h"
 #include "platform/files/atomic_write.h"
@@ -38,6 +40,12 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& name) {
     while (foundation::ReadTextLine(file.get(), line)) lines.push_back(line);
     if (std::ferror(file.get())) return std::nullopt;
     return lines;
+}
+
+std::string ResolvePathHere(const std::string& name) {
+    const std::filesystem::path path = platform::ResolvePath(name);
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) ? path.string() : std::string();
 }
 
 bool ReplaceFile(const std::string& name, const std::string& contents) {

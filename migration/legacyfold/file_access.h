@@ -15,6 +15,10 @@ std::optional<std::string> ReadFileBytes(const std::string& name);
 // text mode does); nullopt when the file cannot be opened or read.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& name);
 
+// The path of an existing file `name` below the working directory, relative to it; empty when
+// there is none.
+std::string ResolvePathHere(const std::string& name);
+
 // Replaces the file with `contents`; false, with the old file intact, when anything fails.
 bool ReplaceFile(const std::string& name, const std::string& contents);
 
