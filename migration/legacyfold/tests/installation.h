@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "migration/testutil/line_ends.h"
 #include "migration/testutil/run_program.h"
 #include "platform/testing/temp_folder.h"
 
@@ -63,15 +64,6 @@ inline std::string EquipmentFile(int32_t count, const std::vector<Item>& items) 
     std::string bytes = Int32Bytes(count);
     for (const Item& item : items) bytes += ItemBytes(item);
     return bytes;
-}
-
-inline std::string WithCrLf(const std::string& text) {
-    std::string result;
-    for (char c : text) {
-        if (c == '\n') result += '\r';
-        result += c;
-    }
-    return result;
 }
 
 // An installation folder: dati/, temp/, i18n/ and whatever a test writes there.

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace legacyfold_test;
+using testutil::WithCrLf;
 
 // The names of one language's files.
 struct Language {

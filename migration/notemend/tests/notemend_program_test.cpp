@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "migration/testutil/line_ends.h"
 #include "migration/testutil/run_program.h"
 #include "platform/testing/temp_folder.h"
 
@@ -18,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadWholeFile;
 using testing_support::TempFolder;
+using testutil::WithCrLf;
 
 using Record = std::array<std::string, 3>;  // key, expected description, new description
 
@@ -27,15 +29,6 @@ std::string UpdateText(const std::vector<Record>& records) {
         for (const std::string& line : record) text += line + "\n";
     }
     return text;
-}
-
-std::string WithCrLf(const std::string& text) {
-    std::string result;
-    for (char c : text) {
-        if (c == '\n') result += '\r';
-        result += c;
-    }
-    return result;
 }
 
 // A run in its own folder with the usual three file names.
