@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "foundation/files/utf8_files.h"
@@ -13,9 +12,8 @@ namespace legacyfold {
 namespace {
 
 // Opened relative to the working directory, whatever the case of the folders on disk.
-std::unique_ptr<std::FILE, foundation::FileCloser> OpenForReading(const std::string& name) {
-    return std::unique_ptr<std::FILE, foundation::FileCloser>(
-        std::fopen(platform::ResolvePath(name).c_str(), "rb"));
+foundation::FileHandle OpenForReading(const std::string& name) {
+    return foundation::FileHandle(std::fopen(platform::ResolvePath(name).c_str(), "rb"));
 }
 
 }  // namespace
