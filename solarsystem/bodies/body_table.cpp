@@ -204,7 +204,7 @@ void CopyBodyKeyName(std::span<char> buffer, const BodyRecord& record) {
     if (buffer.empty()) return;
     const std::string_view name = IsBodyIndex(record.index) ? BodyKeyNames[record.index] : std::string_view();
     const size_t n = std::min(name.size(), buffer.size() - 1);
-    std::memcpy(buffer.data(), name.data(), n);
+    if (n > 0) std::memcpy(buffer.data(), name.data(), n);
     buffer[n] = '\0';
 }
 
