@@ -37,6 +37,15 @@ inline void ExpectVectorNear(const Vector3d& a, const Vector3d& b, double relati
     EXPECT_NEAR(a.z, b.z, scale);
 }
 
+// position - previousPosition = velocity x 1 s, to the rounding of the positions.
+inline void ExpectOneSecondApart(const Vector3d& position, const Vector3d& previous, const Vector3d& velocity) {
+    const Vector3d step = position - previous;
+    const double tolerance = 1e-12 * position.Length();
+    EXPECT_NEAR(step.x, velocity.x, tolerance);
+    EXPECT_NEAR(step.y, velocity.y, tolerance);
+    EXPECT_NEAR(step.z, velocity.z, tolerance);
+}
+
 class BodyTest : public foundation::globals_testing::ProgramGlobalsTest {
   protected:
     void SetUp() override {
