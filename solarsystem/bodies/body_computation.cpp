@@ -13,8 +13,7 @@ namespace solarsystem {
 namespace {
 
 constexpr double kLightTimePerMetre = 3.3356409519815204e-09;  // s/m
-constexpr double kSecondInDays = 1.1574074074074073e-05;
-constexpr double kLightTimeAltitudeLimit = 1e18;  // m
+constexpr double kLightTimeAltitudeLimit = 1e18;               // m
 
 void RunTheory(const BodySources::MoonTheory& theory, double jd, int32_t first, int32_t last,
                int32_t planet) {

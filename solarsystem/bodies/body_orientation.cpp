@@ -19,10 +19,6 @@ Matrix3 OrientationMatrix(double ra, double dec, double w) {
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
-constexpr double kSecondInDays = 1.1574074074074073e-05;
-constexpr double kSecondInCenturies = 3.168808781402895e-10;
-
 Matrix3 LinearModelMatrix(const BodyRecord& b, double d, double t) {
     const double w = (b.meridianRate * d + b.meridian) * kDegree;
     const double ra = (b.poleRaRate * t + b.poleRa) * kDegree;

@@ -34,10 +34,7 @@ void SetBodyPositionStartValues() {
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 constexpr double kAuPerDayInMetresPerSecond = 1731456.8363425925;  // 149597870660 / 86400
-constexpr double kSecondInDays = 1.1574074074074073e-05;
-constexpr double kSecondInCenturies = 3.168808781402895e-10;
 // The Moon's share of the Earth-Moon mass.
 constexpr double kMoonShare = 1.0 / (1.0 + EarthMoonMassRatio);
 

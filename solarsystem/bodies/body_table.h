@@ -44,6 +44,11 @@ inline constexpr int32_t BodyNameKeyBase = 3500;
 
 // One astronomical unit of this subsystem, metres (not the IAU 2012 value).
 inline constexpr double kAstronomicalUnit = 149597870660.0;
+// Time arguments one second earlier: one second in days and in Julian centuries.
+inline constexpr double kSecondInDays = 1.1574074074074073e-05;
+inline constexpr double kSecondInCenturies = 3.168808781402895e-10;
+// Degrees to radians.
+inline constexpr double kDegree = 0.017453292519943295;
 
 // The coefficient table of a planet's series (defined with the planetary series).
 struct PlanetSeriesTable;
