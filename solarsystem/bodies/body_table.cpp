@@ -232,6 +232,9 @@ class BodyTableReader final : public observer::BodyTableAccess {
     bool ShownOnItsOwn(int32_t body) const override { return BodyTable[body].shown != 0; }
     Matrix3 Orientation(int32_t body) const override { return *BodyTable[body].orientation; }
     double RotationRate(int32_t body) const override { return BodyTable[body].meridianRate; }
+    std::span<const std::byte> RecordBytes(int32_t body) const override {
+        return std::as_bytes(std::span<const BodyRecord, 1>(&BodyTable[body], 1));
+    }
 };
 
 const BodyTableReader TheReader;

@@ -10,6 +10,8 @@
 #include "foundation/globals/testing/program_globals_testing.h"
 #include "foundation/text/string_table.h"
 #include "foundation/text/translation.h"
+#include "observer/projection/pointing.h"
+#include "observer/projection/view_frame.h"
 #include "observer/sky/body_access.h"
 #include "solarsystem/bodies/tests/body_test_support.h"
 
@@ -313,6 +315,23 @@ TEST_F(BodyTableTest, TheObserverReadsThisTable) {
     EXPECT_FALSE(access->ShownOnItsOwn(27));
     EXPECT_EQ(access->RotationRate(5), 870.27);
     EXPECT_EQ(access->Orientation(5).m[0], 1.0);
+}
+
+// Centring the view on a body keeps a byte copy of its record that reads the live values.
+TEST_F(BodyTableTest, CentredBodyKeepsAByteCopyOfItsRecord) {
+    observer::CentringMode = 3;
+    observer::ViewState.up = Vector3d(0, 1, 0);
+    *BodyTable[5].position = Vector3d(1, 0, 0);
+    ASSERT_TRUE(observer::CentreViewOnBodyIndex(5));
+    const observer::Object& locked = observer::LockedObject;
+    EXPECT_EQ(locked.ObjectKind, observer::kBodyObject);
+    BodyRecord copy;
+    ASSERT_EQ(locked.record.size(), sizeof copy);
+    std::memcpy(&copy, locked.record.data(), sizeof copy);
+    EXPECT_EQ(copy.index, 5);
+    *BodyTable[5].position = Vector3d(4, 5, 6);
+    EXPECT_EQ(*copy.position, Vector3d(4, 5, 6));
+    EXPECT_EQ(BodyKeyName(copy.index), "Giove");
 }
 
 }  // namespace
