@@ -213,6 +213,11 @@ TEST(BodyClassifiers, TruthTables) {
     for (const Case& c : cases) EXPECT_EQ(c.f(c.i), c.expected) << c.name << "(" << c.i << ")";
 }
 
+TEST_F(BodyTableTest, AccessOutsideTheTableIsAProgrammingError) {
+    EXPECT_DEBUG_DEATH((void)BodyTable[187].index, "kBodyCount");
+    EXPECT_DEBUG_DEATH((void)BodyTable[-1].index, "kBodyCount");
+}
+
 TEST_F(BodyTableTest, ShapeIndexInsideAndOutsideTheTable) {
     const std::pair<int32_t, int32_t> cases[] = {{0, 0},   {11, -1}, {18, -1}, {19, 18},
                                                  {34, 40}, {-1, -1}, {187, -1}};
