@@ -34,7 +34,6 @@ void ComputeMinorSatellites(double jd, int32_t first, int32_t last);
 // the satellite systems of the shown planets for the light time of their planet (Pluto's when
 // Pluto is shown; Haumea's and Eris's from the dwarf planet's position at jd). Not iterated;
 // `shown` flags are not recomputed. Nothing happens when the site's height is 1e18 m or more.
-// Reference: Explanatory Supplement to the Astronomical Almanac (1992), 3.42 (light time).
 void ComputeLightTimeStep(double jd);
 
 }  // namespace solarsystem

@@ -38,8 +38,9 @@ void SetBodyPositionStartValues();
 // body 11 runs the barycentre source; a satellite places its planet and then that planet's
 // whole system; an index outside the table does nothing. The epoch terms (EquatorOfDateMatrix)
 // must be those of the instant wanted for the Earth.
-// Reference for the Neptune terms and Jupiter's systems: Archinal et al. (2011), Table 1;
-// Explanatory Supplement to the Astronomical Almanac (1992), 15.6 (Systems I and III).
+// References: Archinal et al., Celest. Mech. Dyn. Astr. 109 (2011) 101 (Neptune's periodic terms,
+// Jupiter's System III); Explanatory Supplement to the Astronomical Almanac (1992), chapter 15
+// (Jupiter's System I). Every prime meridian here carries the 90 degrees of body_orientation.h.
 void ComputeBodyPosition(double jd, int32_t i);
 
 }  // namespace solarsystem
