@@ -23,6 +23,8 @@
 #include "observer/time/deltat_tables.h"
 #include "observer/time/local_time.h"
 #include "observer/time/time_state.h"
+#include "solarsystem/bodies/body_position.h"
+#include "solarsystem/bodies/body_table.h"
 
 namespace foundation {
 
@@ -104,8 +106,10 @@ void InitProgramGlobals() {
 
     // 18. Minor-body lists (empty).
 
-    // 19. Body-table companions (two identity matrices, two zero vectors, the barycentre and
-    //     three matrices zero), then BodyTable.
+    // 19. Body-table companions: MoonGeocentricState zero, BarycentreDayValue and MoonDayValue
+    //     -1e100, the three Jupiter matrices zero; then BodyTable (registered with the sky code).
+    solarsystem::SetBodyPositionStartValues();
+    solarsystem::InitBodyTable();
 
     // 20. Chart window mouse state: PickCandidates (16 empty Objects), ObjectUnderCursor (empty),
     //     the command-handler pair (1, 1), the rest zero; GlobalMouseLayer (no layer); the

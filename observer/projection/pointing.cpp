@@ -165,8 +165,7 @@ bool CentreViewOnBodyIndex(int32_t body) {
     if (table == nullptr || body < 0 || body >= kBodyCount) return false;
     body = ShownBody(*table, body);
     const Vector3d f = NormalisedAberrated(ToVector3f(table->Position(body) - ViewState.observer));
-    const std::byte* index = reinterpret_cast<const std::byte*>(&body);
-    AimViewAt(f, Object(std::span<const std::byte>(index, sizeof body), kBodyObject, -1, -1));
+    AimViewAt(f, Object(table->RecordBytes(body), kBodyObject, -1, -1));
     return true;
 }
 

@@ -45,9 +45,9 @@ void AimViewAt(const Vector3d& f, const Object& object);
 // --- Bodies ---
 
 // Centres the body, or its first ancestor shown on its own (a moon drawn only with its planet
-// gives the planet), through the registered body table. The recorded Object carries the body
-// index as its record (kind 2). False when no body table is registered or the index is out of
-// range.
+// gives the planet), through the registered body table. The recorded Object (kind 2) keeps a
+// byte copy of that body's record. False when no body table is registered or the index is out
+// of range.
 bool CentreViewOnBodyIndex(int32_t body);
 
 // The chart pipeline's turning of the view: normalises `direction` (a zero vector becomes

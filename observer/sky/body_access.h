@@ -2,7 +2,9 @@
 // What the sky computations read of the solar-system body table, which a higher library owns:
 // it registers an implementation at start-up; tests register fakes.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "foundation/geometry/matrix.h"
 #include "foundation/geometry/vector.h"
@@ -26,6 +28,9 @@ class BodyTableAccess {
     virtual Matrix3 Orientation(int32_t body) const = 0;
     // Degrees per day; 0 without a rotation model.
     virtual double RotationRate(int32_t body) const = 0;
+    // The bytes of the body's record, of which an object reference keeps a copy; the record
+    // holds its own index as its second int32.
+    virtual std::span<const std::byte> RecordBytes(int32_t body) const = 0;
 };
 
 // The registered table (not owned), or null before the body table exists.

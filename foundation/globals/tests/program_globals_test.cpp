@@ -36,6 +36,7 @@
 #include "observer/projection/polygon_clip.h"
 #include "observer/projection/projection.h"
 #include "observer/projection/view_frame.h"
+#include "observer/sky/body_access.h"
 #include "observer/sky/refraction.h"
 #include "observer/time/calendar.h"
 #include "observer/time/date_format.h"
@@ -43,6 +44,8 @@
 #include "observer/time/local_time.h"
 #include "observer/time/time_state.h"
 #include "platform/testing/temp_folder.h"
+#include "solarsystem/bodies/body_position.h"
+#include "solarsystem/bodies/body_table.h"
 
 namespace foundation {
 namespace {
@@ -196,6 +199,32 @@ const StartValue kStartValues[] = {
     {"ShowHorizonLine 0", [] { return observer::ShowHorizonLine == 0; }},
     {"HorizonFlags 0", [] { return observer::HorizonFlags == 0u; }},
     {"LandscapeFileName empty", [] { return observer::LandscapeFileName.empty(); }},
+    // Body-table companions and the body table.
+    {"MoonGeocentricState zero",
+     [] {
+         const auto& g = solarsystem::MoonGeocentricState;
+         return IsZero(g.position) && IsZero(g.previousPosition) && IsZero(g.velocity);
+     }},
+    {"BarycentreDayValue, MoonDayValue -1e100",
+     [] { return solarsystem::BarycentreDayValue == -1e100 && solarsystem::MoonDayValue == -1e100; }},
+    {"Jupiter System I, II, III matrices zero",
+     [] {
+         return IsZero(solarsystem::JupiterSystemIMatrix) && IsZero(solarsystem::JupiterSystemIIMatrix) &&
+                IsZero(solarsystem::JupiterSystemIIIMatrix);
+     }},
+    {"BodyTable: 187 records at their index, the Sun shown, positions zero, orientations identity",
+     [] {
+         for (int32_t i = 0; i < solarsystem::kBodyCount; ++i) {
+             const solarsystem::BodyRecord& b = solarsystem::BodyTable[i];
+             if (b.index != i || b.shown != (i == 0 ? 1 : 0) || !IsZero(*b.position) ||
+                 !IsZero(*b.previousPosition) || !IsZero(b.velocity) || !IsIdentity(*b.orientation) ||
+                 !IsIdentity(*b.previousOrientation)) {
+                 return false;
+             }
+         }
+         return solarsystem::BodyTable[0].magnitude == -2678;
+     }},
+    {"BodyTable registered with the sky code", [] { return observer::RegisteredBodyTable != nullptr; }},
 };
 
 void ExpectStartValues() {
@@ -269,6 +298,14 @@ TEST(ProgramGlobals, SecondCallRestoresEveryStartValue) {
     observer::LandscapeFileName = "x.png";
     observer::BuildRefractionTables();
     observer::EquatorOfDateMatrix = IdentityMatrix;
+    solarsystem::BodyTable[3].shown = 1;
+    solarsystem::BodyTable[0].magnitude = 5;
+    *solarsystem::BodyTable[5].position = Vector3d(1, 2, 3);
+    *solarsystem::BodyTable[5].orientation = GalacticFrameMatrix;
+    solarsystem::MoonDayValue = 2451545.0;
+    solarsystem::MoonGeocentricState.velocity = Vector3d(1, 0, 0);
+    solarsystem::JupiterSystemIMatrix = IdentityMatrix;
+    observer::SetBodyTableAccess(nullptr);
     observer::ViewState.forward = {0, 0, 1};
 
     InitProgramGlobals();

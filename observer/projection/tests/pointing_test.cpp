@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -33,6 +34,14 @@ class FakeBodies : public BodyTableAccess {
     bool ShownOnItsOwn(int32_t body) const override { return body != kMoon; }
     Matrix3 Orientation(int32_t) const override { return IdentityMatrix; }
     double RotationRate(int32_t) const override { return 360.0; }
+    std::span<const std::byte> RecordBytes(int32_t body) const override {
+        // centreBody and index, the head of a body record.
+        records_[static_cast<size_t>(body)] = {CentreBody(body), body};
+        return std::as_bytes(std::span(records_[static_cast<size_t>(body)]));
+    }
+
+  private:
+    mutable std::array<std::array<int32_t, 2>, kBodyCount> records_{};
 };
 
 // A star record: flag word, position, magnitude, then the optional fields 0, 11 and 24 that
@@ -171,8 +180,8 @@ TEST_F(PointingTest, MoonNotShownOnItsOwnCentresItsPlanet) {
     ExpectOrthonormal();
     EXPECT_EQ(LockedObject.ObjectKind, kBodyObject);
     int32_t recorded;
-    ASSERT_EQ(LockedObject.record.size(), sizeof recorded);
-    std::memcpy(&recorded, LockedObject.record.data(), sizeof recorded);
+    ASSERT_EQ(LockedObject.record.size(), 2 * sizeof recorded);
+    std::memcpy(&recorded, LockedObject.record.data() + sizeof recorded, sizeof recorded);
     EXPECT_EQ(recorded, kEarth);
     EXPECT_EQ(LockedObject.sector, -1);
     EXPECT_EQ(LockedObject.offset, -1);

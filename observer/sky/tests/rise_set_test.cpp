@@ -28,6 +28,7 @@ class FakeBodies : public BodyTableAccess {
         return IdentityMatrix;
     }
     double RotationRate(int32_t body) const override { return body == kStillBody ? 0.0 : 360.0; }
+    std::span<const std::byte> RecordBytes(int32_t) const override { return {}; }
 };
 
 class RiseSetTest : public foundation::globals_testing::ProgramGlobalsTest {

@@ -1,0 +1,56 @@
+#pragma once
+// The values of the chart pipeline and the program data that the body computation reads but a
+// higher library owns. That library binds them to its globals at start-up; tests bind their own.
+// ChartInputs holds references, never copies; reading an unbound input is a programming error.
+//
+// Read directly instead, from the libraries below: the observer position (observer::ViewState),
+// EquatorOfDateMatrix (observer/projection/view_frame.h), the J2000 ecliptic (EclipticMatrix,
+// foundation/geometry/frames.h), the time state, the home body, the site and FieldExtent.
+
+#include <cassert>
+#include <cstdint>
+
+#include "foundation/geometry/matrix.h"
+
+namespace solarsystem {
+
+// One body's shadow data, as the chart's shadow pass prepares it.
+struct ShadowCaster;
+
+struct ChartInputs {
+    // Mean ecliptic and equinox of date into the internal frame by the row product.
+    const Matrix3* eclipticOfDateMatrix = nullptr;
+    // Nutation in longitude, radians, of the chart's epoch.
+    const double* nutationLongitude = nullptr;
+    // Cosine of the mean obliquity of the chart's epoch.
+    const double* cosMeanObliquity = nullptr;
+    // 1 while the observer is away from the home body (computed every recomputing frame).
+    const int32_t* observerAwayFromHomeBody = nullptr;
+    // The eleven shadow casters (bodies 4-9, 25, 26-29), in that order.
+    const ShadowCaster* shadowCasters = nullptr;
+};
+
+extern ChartInputs TheChartInputs;
+
+inline const Matrix3& EclipticOfDateMatrix() {
+    assert(TheChartInputs.eclipticOfDateMatrix != nullptr);
+    return *TheChartInputs.eclipticOfDateMatrix;
+}
+inline double NutationLongitude() {
+    assert(TheChartInputs.nutationLongitude != nullptr);
+    return *TheChartInputs.nutationLongitude;
+}
+inline double CosMeanObliquity() {
+    assert(TheChartInputs.cosMeanObliquity != nullptr);
+    return *TheChartInputs.cosMeanObliquity;
+}
+inline int32_t ObserverAwayFromHomeBody() {
+    assert(TheChartInputs.observerAwayFromHomeBody != nullptr);
+    return *TheChartInputs.observerAwayFromHomeBody;
+}
+inline const ShadowCaster* ShadowCasters() {
+    assert(TheChartInputs.shadowCasters != nullptr);
+    return TheChartInputs.shadowCasters;
+}
+
+}  // namespace solarsystem
