@@ -71,6 +71,18 @@ Vector3d ComputeMoonByIndex(double jd, int32_t index, Vector3d* velocity) {
     return ComputeMoonFromElements(jd, MoonElements[static_cast<size_t>(index)], velocity);
 }
 
+double SatelliteOrbitRadius(const MoonElementRow& r) {
+    double radius = r.a * 1000.0;
+    if (r.parent == kJupiter || r.parent == kSaturn) {
+        if (radius > kOrbitRadiusCap) {
+            radius *= 0.6;
+            if (radius < kOrbitRadiusCap) radius = kOrbitRadiusCap;
+        }
+        radius *= 0.6;
+    }
+    return radius;
+}
+
 void CopySatelliteElementsToBodies() {
     for (int32_t b = kFirstMinorSatellite; b < kBodyCount; ++b) {
         BodyRecord& body = BodyTable[b];
@@ -86,15 +98,7 @@ void CopySatelliteElementsToBodies() {
         body.meridian = r.meridian;
         body.meridianRate = r.meridianRate;
         body.systemPlanet = r.parent;
-        double radius = r.a * 1000.0;
-        if (r.parent == kJupiter || r.parent == kSaturn) {
-            if (radius > kOrbitRadiusCap) {
-                radius *= 0.6;
-                if (radius < kOrbitRadiusCap) radius = kOrbitRadiusCap;
-            }
-            radius *= 0.6;
-        }
-        body.orbitRadius = radius;
+        body.orbitRadius = SatelliteOrbitRadius(r);
         body.gm = r.gm;
     }
 }

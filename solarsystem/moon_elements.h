@@ -64,6 +64,10 @@ Vector3d ComputeMoonByIndex(double jd, int32_t index, Vector3d* velocity);
 // radius and GM from their rows.
 void CopySatelliteElementsToBodies();
 
+// The rough orbit radius (m) the visibility test uses: a, and for Jupiter's and Saturn's
+// satellites 0.6 a with a beyond 2e9 m first brought to max(0.6 a, 2e9 m).
+double SatelliteOrbitRadius(const MoonElementRow& row);
+
 // Triton (32) and Nereid (33) from rows 150 and 151: position, previousPosition, velocity.
 void ComputeTritonNereid(double jd, BodyRecord& triton, BodyRecord& nereid);
 
