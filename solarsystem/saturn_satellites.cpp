@@ -124,6 +124,7 @@ void SetSaturnTheoryStartValues() {
     }
     const double k = 0.01720209895 * 365.25;
     SaturnGravityFactor = k * k / 3498.79;
+    SaturnMoonSeries = SaturnMoonSeriesSet{};
 }
 
 std::string ParseSaturnMoonSeries(std::span<const unsigned char> bytes, SaturnMoonSeriesSet& out) {

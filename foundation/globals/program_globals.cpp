@@ -25,6 +25,7 @@
 #include "observer/time/time_state.h"
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
+#include "solarsystem/saturn_satellites.h"
 
 namespace foundation {
 
@@ -70,7 +71,8 @@ void InitProgramGlobals() {
     // 7. Telescope tilt axis (0, 0.1, -1): set with the frame matrices at step 2.
 
     // 8. Saturn theory constants: SaturnMoonMeanMotions, SaturnMoonMasses, SaturnGravityFactor
-    //    (0.011283022536754997).
+    //    (0.011283022536754997); the series not yet read.
+    solarsystem::SetSaturnTheoryStartValues();
 
     // 9. LastFolder "saved"; LastSituationFileName (512 bytes, empty), NoSituationFileYet true.
 

@@ -46,6 +46,7 @@
 #include "platform/testing/temp_folder.h"
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
+#include "solarsystem/saturn_satellites.h"
 
 namespace foundation {
 namespace {
@@ -225,6 +226,20 @@ const StartValue kStartValues[] = {
          return solarsystem::BodyTable[0].magnitude == -2678;
      }},
     {"BodyTable registered with the sky code", [] { return observer::RegisteredBodyTable != nullptr; }},
+    {"SaturnGravityFactor 0.011283022536754997",
+     [] {
+         const double k = 0.01720209895 * 365.25;
+         return solarsystem::SaturnGravityFactor == 0.011283022536754997 &&
+                solarsystem::SaturnGravityFactor == k * k / 3498.79;
+     }},
+    {"SaturnMoonMeanMotions[0] 2435.1442964376256",
+     [] { return solarsystem::SaturnMoonMeanMotions[0] == 2435.1442964376256; }},
+    {"SaturnMoonMasses[5] 1/4225.86397789, [8] 1/0.0002858130953844",
+     [] {
+         return solarsystem::SaturnMoonMasses[5] == 1.0 / 4225.86397789 &&
+                solarsystem::SaturnMoonMasses[8] == 1.0 / 0.0002858130953844;
+     }},
+    {"Saturn series not read", [] { return !solarsystem::SaturnMoonSeries.read; }},
 };
 
 void ExpectStartValues() {
