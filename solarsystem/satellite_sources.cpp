@@ -1,6 +1,7 @@
 #include "solarsystem/satellite_sources.h"
 
 #include "solarsystem/bodies/body_sources.h"
+#include "solarsystem/galilean_satellites.h"
 #include "solarsystem/mars_satellites.h"
 #include "solarsystem/moon_elements.h"
 #include "solarsystem/satellite_rotation.h"
@@ -14,6 +15,9 @@ void RegisterSatelliteTheories() {
     s.computeMarsMoons = [](double jd, std::span<BodyRecord> moons, BodyRecord& mars) {
         ComputeMarsMoons(jd, moons, mars);
     };
+    s.computeJupiterMoons = [](double jd, std::span<BodyRecord> moons, BodyRecord& jupiter) {
+        ComputeJupiterMoons(jd, moons, jupiter);
+    };
     s.computeSaturnMoons = [](double jd, std::span<BodyRecord> moons, BodyRecord& saturn) {
         ComputeSaturnMoons(jd, moons, saturn);
     };
@@ -24,6 +28,9 @@ void RegisterSatelliteTheories() {
     s.computeCharon = &ComputeCharon;
     s.computeMarsMoonsOrientation = &ComputeMarsMoonsOrientation;
     s.computeJupiterMoonsOrientation = &ComputeJupiterMoonsOrientation;
+    s.computeJupiterMoons = [](double jd, std::span<BodyRecord> moons, BodyRecord& jupiter) {
+        ComputeJupiterMoons(jd, moons, jupiter);
+    };
     s.computeSaturnMoonsOrientation = &ComputeSaturnMoonsOrientation;
     s.computeUranusMoonsOrientation = &ComputeUranusMoonsOrientation;
     s.computeNeptuneMoonsOrientation = &ComputeNeptuneMoonsOrientation;

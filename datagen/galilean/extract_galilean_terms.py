@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Writes solarsystem/generated/galilean_terms.cpp: the abridged E2x3 series of the Galilean
+satellites (perturbations in longitude, tangent of the latitude, radius vector).
+
+Source: kstars/skyobjects/jupitermoons.cpp of the Debian source package kstars 3.6.2
+(GPL-2-or-later; `apt-get source kstars`), which holds the series as C++ expressions. Its
+names: l1..l4 mean longitudes, p1..p4 perijoves, w1..w4 nodes, z node of Jupiter's equator,
+Pj perihelion of Jupiter, Gj and Gs mean anomalies of Jupiter and Saturn, fl free libration,
+L1..L4 true longitudes, S1..S4 the perturbations. Constant phases are written in degrees.
+One fault of the source is mended: in S2 the term 5 Gs - Gj + 52.225 deg is 5 Gs - 2 Gj.
+
+Usage: extract_galilean_terms.py <jupitermoons.cpp> <output.cpp>
+"""
+import re
+import sys
+
+ARGS = ["l1", "l2", "l3", "l4", "p1", "p2", "p3", "p4", "w1", "w2", "w3", "w4", "z", "Pj", "Gj", "Gs", "fl"]
+PHASE_DEGREES = {0.911497: 52.225, 3.28767: 188.37, 2.60316: 149.15}
+
+
+class Linear:
+    """A linear form: symbol -> coefficient, with a constant."""
+
+    def __init__(self, terms=None, const=0.0):
+        self.terms = dict(terms or {})
+        self.const = const
+
+    def __add__(self, o):
+        t = dict(self.terms)
+        for k, v in o.terms.items():
+            t[k] = t.get(k, 0) + v
+        return Linear(t, self.const + o.const)
+
+    def scale(self, s):
+        return Linear({k: v * s for k, v in self.terms.items()}, self.const * s)
+
+
+def tokens(text):
+    return re.findall(r"\d+\.\d*|\d*\.\d+|\d+|[A-Za-z_]\w*|[-+*()]", text)
+
+
+class Parser:
+    def __init__(self, text):
+        self.t = tokens(text)
+        self.i = 0
+
+    def peek(self):
+        return self.t[self.i] if self.i < len(self.t) else None
+
+    def take(self):
+        self.i += 1
+        return self.t[self.i - 1]
+
+    def expr(self):
+        value = self.term()
+        while self.peek() in ("+", "-"):
+            op = self.take()
+            rhs = self.term()
+            value = value + (rhs if op == "+" else rhs.scale(-1))
+        return value
+
+    def term(self):
+        value = self.unary()
+        while self.peek() == "*":
+            self.take()
+            rhs = self.unary()
+            if not value.terms:
+                value = rhs.scale(value.const)
+            else:
+                assert not rhs.terms
+                value = value.scale(rhs.const)
+        return value
+
+    def unary(self):
+        if self.peek() == "-":
+            self.take()
+            return self.unary().scale(-1)
+        if self.peek() == "+":
+            self.take()
+            return self.unary()
+        tok = self.take()
+        if tok == "(":
+            v = self.expr()
+            assert self.take() == ")"
+            return v
+        if re.match(r"[\d.]", tok):
+            return Linear(const=float(tok))
+        return Linear({tok: 1.0})
+
+
+def split_terms(body):
+    """Top-level signed terms 'c * f(arg)' of a sum."""
+    out = []
+    for m in re.finditer(r"([+-]?)\s*([\d.]+)\s*\*\s*(sin|cos)\(", body):
+        start = m.end()
+        depth, j = 1, start
+        while depth:
+            depth += {"(": 1, ")": -1}.get(body[j], 0)
+            j += 1
+        sign = -1.0 if m.group(1) == "-" else 1.0
+        out.append((sign * float(m.group(2)), m.group(3), body[start:j - 1]))
+    return out
+
+
+def sums(src):
+    src = re.sub(r"//[^\n]*", "", src)
+    result = {}
+    for n in range(1, 5):
+        m = re.search(r"\bS%d\s*=(.*?);" % n, src, re.S)
+        result["S%d" % n] = split_terms(m.group(1))
+    tbs = re.findall(r"\btb\s*=(.*?);", src, re.S)
+    assert len(tbs) == 4
+    for n, body in enumerate(tbs, 1):
+        result["B%d" % n] = split_terms(body)
+    for n in range(1, 5):
+        m = re.search(r"\bR%d\s*=\s*[\d.]+\s*\*\s*\(\s*1\.0\s*\+(.*?)\);" % n, src, re.S)
+        result["R%d" % n] = split_terms(m.group(1))
+    return result
+
+
+def term_row(series, coef, arg):
+    lin = Parser(arg).expr()
+    n = int(series[1])
+    mult = []
+    for a in ARGS:
+        v = lin.terms.pop(a, 0.0)
+        assert v == int(v), (series, arg)
+        mult.append(int(v))
+    true_lon = lin.terms.pop("L%d" % n, 0.0)
+    sigma = lin.terms.pop("S%d" % n, 0.0)
+    assert not lin.terms, (series, arg, lin.terms)
+    phase = lin.const
+    if phase:
+        phase = PHASE_DEGREES[round(phase, 6)]
+    if series == "S2" and phase == 52.225 and mult[ARGS.index("Gj")] == -1:
+        mult[ARGS.index("Gj")] = -2  # the published term is 5 G' - 2 G + 52.225 deg
+    m = ", ".join(str(x) for x in mult)
+    return f"    {{{coef!r}, {{{m}}}, {int(true_lon)}, {sigma!r}, {phase!r}}},"
+
+
+def main():
+    src = open(sys.argv[1]).read()
+    s = sums(src)
+    counts = {k: len(v) for k, v in s.items()}
+    expected = {"S1": 23, "S2": 41, "S3": 43, "S4": 50, "B1": 7, "B2": 9, "B3": 11, "B4": 8,
+                "R1": 8, "R2": 11, "R3": 10, "R4": 16}
+    assert counts == expected, counts
+    out = ["// Generated by datagen/galilean/extract_galilean_terms.py; do not edit.",
+           "// The abridged E2x3 series of the Galilean satellites (Lieske, A&A 56, 1977, 333;",
+           "// Meeus, Astronomical Algorithms, ch. 44), as compiled in kstars 3.6.2 (GPL-2-or-later),",
+           "// skyobjects/jupitermoons.cpp.",
+           '#include "solarsystem/galilean_satellites.h"', "", "namespace solarsystem {", "",
+           "// clang-format off"]
+    for name in ["S1", "S2", "S3", "S4", "B1", "B2", "B3", "B4", "R1", "R2", "R3", "R4"]:
+        label = {"S": "LongitudeTerms", "B": "LatitudeTerms", "R": "RadiusTerms"}[name[0]]
+        out.append(f"const std::array<GalileanTerm, {counts[name]}> Galilean{label}{name[1]} = {{{{")
+        for coef, _, arg in s[name]:
+            out.append(term_row(name, coef, arg))
+        out.append("}};")
+    out += ["// clang-format on", "", "}  // namespace solarsystem", ""]
+    open(sys.argv[2], "w").write("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()
