@@ -26,7 +26,7 @@ void Prepare() {
     static bool done = false;
     if (done) return;
     done = true;
-    InitProgramGlobals();
+    foundation::InitProgramGlobals();
     observer::J2000Jd = 2451545.0;
     TheChartInputs.eclipticOfDateMatrix = &Ecliptic;
     RegisterSatelliteTheories();
