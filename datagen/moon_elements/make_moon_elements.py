@@ -9,6 +9,7 @@ Sources, per row (the row's comment in the output names it):
     inclinations are in radians; every group (parent, epoch) is settled by requiring the orbit
     pole of its inner regular satellites to lie within 1 degree of the planet's pole (of
     Charon's orbit pole for Nix and Hydra). Entries that fail count as having no source;
+  - Charon (row 163): the program's own circular model of Charon, exactly;
   - extra_rows.txt beside this script: later additions;
   - anything else has no reachable source and gets a = 1e-6 km, e = 0, radii 1000 m and
     V(1,0) 30: the satellite stays at its planet's centre and is never resolved or seen.
@@ -68,6 +69,11 @@ TELLING = {
     150: (0, 2451545.0, 354759, 0, 66.142, 352.257, 156.865, 177.608, 61.2572638, 386.371, 687.446, 299.456, 43.414),
     151: (0, 2451545.0, 5513818, 0.7507, 281.117, 216.692, 7.09, 335.57, 0.9996276, 8091.45, -9455.73, 269.302, 69.117),
     166: (1, 2454615.0, 49880, 0.0513, 154.1, 152.8, 126.356, 206.766, 7.328990228, 0, 0, 0, 0),
+}
+# Rows that our own satellite models give exactly: Charon's circular orbit in the J2000 ecliptic.
+OWN_MODELS = {
+    163: (1, 2452641.948335551, 19405.0, 0.0, 0.0, 227.3064209706012, 115.6023365222061, 228.3285479158583,
+          56.3623208840897, 0, 0, 0, 0),
 }
 # Physical columns given verbatim: alpha0, alpha1, delta0, delta1, W0, Wdot, GM, V, r1, r2, r3
 PHYSICAL = {
@@ -268,6 +274,9 @@ def main():
         kind, *rest = t
         orb = tuple(rest)
         rows[row] = ("published table", parent_of(row), kind, orb, PHYSICAL.get(row, PLACEHOLDER_PHYSICAL))
+    for row, t in OWN_MODELS.items():
+        kind, *rest = t
+        rows[row] = ("the program's Charon model", parent_of(row), kind, tuple(rest), PLACEHOLDER_PHYSICAL)
     for name in SOURCE_NAMES:
         row = NAMES.index(name)
         if name.lower() not in ini:

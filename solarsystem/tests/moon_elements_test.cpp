@@ -12,6 +12,7 @@
 #include "solarsystem/bodies/body_orientation.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/bodies/tests/body_test_support.h"
+#include "solarsystem/satellite_rotation.h"
 
 namespace solarsystem {
 namespace {
@@ -153,6 +154,15 @@ TEST_F(MoonElementsTest, GeneratedRowsReproduceTheirSourceEntries) {
     }
 }
 
+TEST_F(MoonElementsTest, CharonsRowFollowsItsModel) {
+    ParentsAtRest();
+    *BodyTable[kPluto].previousPosition = Vector3d(0, 0, 0);
+    for (double jd : {2440000.5, 2452641.948335551, 2460001.25}) {
+        ComputeCharon(jd);
+        EXPECT_LT((ComputeMoonByIndex(jd, 163, nullptr) - *BodyTable[25].position).Length(), 1.0) << jd;
+    }
+}
+
 TEST_F(MoonElementsTest, CopyGivesTheBodiesTheirRowValues) {
     const BodyRecord before39 = BodyTable[39];
     CopySatelliteElementsToBodies();
@@ -245,12 +255,11 @@ TEST_F(MoonElementsTest, FixedAnglesAndCircularOrbits) {
     const Vector3d p = ComputeMoonFromElements(r.epoch, r, nullptr);
     EXPECT_NEAR(p.Length(), r.a * 1000.0, 1e-6);
     const Vector3d inPlane = ReferencePlaneMatrix(r, r.epoch) * p;
-    const double node = r.node0 * kDegree, inc = r.inclination * kDegree;
+    const double node = r.node0 * kDegree;
     const Vector3d nodeDir(std::cos(node), 0, std::sin(node));
     const double u = std::acos(Dot(inPlane, nodeDir) / inPlane.Length()) / kDegree;
     const double expected = std::fmod(r.omega0 + r.meanAnomaly0, 360.0);
     EXPECT_NEAR(std::fmin(u, 360 - u), std::fmin(expected, 360 - expected), 1e-9);
-    (void)inc;
     // Hi'iaka: both periods 0, back at the same place after one revolution.
     const MoonElementRow h = Row(166);
     const Vector3d a = ComputeMoonFromElements(2455000.0, h, nullptr);
