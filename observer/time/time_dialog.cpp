@@ -74,6 +74,13 @@ double TTimeDialog::ShownDeltaT() const {
     return (CalendarToJulianDay(ttTime_) - CalendarToJulianDay(utcTime_)) * 86400.0;
 }
 
+void TTimeDialog::Write(int32_t id, std::string_view text) {
+    int32_t saved = guard_;
+    guard_ = 0;
+    controls_.SetText(id, text);
+    guard_ = saved;
+}
+
 void TTimeDialog::RecomputeFromJd() {
     ZoneModeScope mode(useSystemZone_);
     JulianDayToCalendar(ttTime_, dialogJd_);
@@ -106,26 +113,19 @@ void TTimeDialog::FillAllRows() {
 
 void TTimeDialog::FillJulianDay() {
     if (simplified_) return;
-    int32_t saved = guard_;
-    guard_ = 0;
-    controls_.SetText(kJulianDayId, Printf("%.8f", dialogJd_));
-    guard_ = saved;
+    Write(kJulianDayId, Printf("%.8f", dialogJd_));
 }
 
 void TTimeDialog::FillDeltaT() {
     if (simplified_) return;
-    int32_t saved = guard_;
-    guard_ = 0;
-    controls_.SetText(kDeltaTId, Printf("%.3f", ShownDeltaT()));
-    guard_ = saved;
+    Write(kDeltaTId, Printf("%.3f", ShownDeltaT()));
 }
 
 void TTimeDialog::UpdateScaleLabels() {
     if (simplified_) return;
     bool ut1 = utcTime_.year <= 1960 || UseUt1 != 0;
-    controls_.SetText(kDeltaTLabelId, foundation::TranslateUtf8(ut1 ? "40026$Delta T (TT-UT1)" : "40025$Delta T (TT-UTC)"));
-    controls_.SetText(kScaleLabelId,
-                      foundation::TranslateUtf8(ut1 ? "40028$Universal Time (UT1)" : "40027$Universal Time (UTC)"));
+    Write(kDeltaTLabelId, foundation::TranslateUtf8(ut1 ? "40026$Delta T (TT-UT1)" : "40025$Delta T (TT-UTC)"));
+    Write(kScaleLabelId, foundation::TranslateUtf8(ut1 ? "40028$Universal Time (UT1)" : "40027$Universal Time (UTC)"));
 }
 
 void TTimeDialog::RefreshAll() {
@@ -162,7 +162,7 @@ void TTimeDialog::ReadRow(Row row, CalendarDateTime& out) const {
 void TTimeDialog::ShowSystemZone() {
     std::string identifier = LoadSystemTimeZone();
     controls_.Select(kZoneComboId, -1);
-    controls_.SetText(kZoneComboId, identifier);
+    Write(kZoneComboId, identifier);
     controls_.Enable(kZoneComboId, false);
     controls_.Enable(kDaylightId, false);
 }
@@ -170,7 +170,7 @@ void TTimeDialog::ShowSystemZone() {
 void TTimeDialog::SetupWindow() {
     guard_ = 0;
     if (DateFormat == 1 && !simplified_)
-        controls_.SetText(kDateOrderLabelId, foundation::TranslateUtf8("40029$The Date Format is Day/Month/Year"));
+        Write(kDateOrderLabelId, foundation::TranslateUtf8("40029$The Date Format is Day/Month/Year"));
     savedManualDeltaT_ = ManualDeltaTSeconds;
     savedUseManualDeltaT_ = UseManualDeltaT;
     savedUseUt1_ = UseUt1;

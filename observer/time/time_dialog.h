@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/controls/dialog_controls.h"
 #include "observer/time/calendar.h"
@@ -79,6 +80,8 @@ class TTimeDialog {
     bool Updating() const { return guard_ == 0; }
 
   private:
+    // Writes a control's text without running the change handlers.
+    void Write(int32_t id, std::string_view text);
     void RecomputeFromJd();
     void FillRow(Row row);
     void FillJulianDay();
