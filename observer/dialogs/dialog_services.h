@@ -36,8 +36,7 @@ struct ObserverDialogServices {
     // Night vision of the chart window: its flag and the switch.
     std::function<bool()> nightVisionOn;
     std::function<void(bool)> setNightVision;
-    // The body table: display name, surface data, all bodies computed at a TT Julian day.
-    std::function<std::string(int32_t)> bodyName;
+    // The body table: surface data, all bodies computed at a TT Julian day.
     std::function<BodySurface(int32_t)> bodySurface;
     std::function<void(double)> computeAllBodies;
     // Renderer rebuilds after the refraction tables or the horizon changed.
