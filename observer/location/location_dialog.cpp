@@ -34,7 +34,8 @@ const std::array<PlanetChoice, 38> PlanetChoiceTable = {{
 
 std::string BodyName(int32_t body) {
     if (body < 0 || body >= kBodyCount) return {};
-    return foundation::TranslateUtf8(foundation::GetTableString(3500 + body));
+    const char* key = foundation::GetTableString(3500 + body);
+    return *key ? foundation::TranslateUtf8(key) : std::string();
 }
 
 namespace {
@@ -115,7 +116,10 @@ void TLocationDialog::FillPlanetList() {
     int32_t index = 0;
     for (const PlanetChoice& row : PlanetChoiceTable) {
         if (row.body < 0) break;
-        controls_.InsertItem(kPlanetListId, index++, std::string(static_cast<size_t>(row.indent), ' ') + BodyName(row.body),
+        // Until the body table's names exist the list shows the body numbers.
+        std::string name = BodyName(row.body);
+        if (name.empty()) name = "#" + std::to_string(row.body);
+        controls_.InsertItem(kPlanetListId, index++, std::string(static_cast<size_t>(row.indent), ' ') + name,
                              row.body);
     }
     controls_.Select(kPlanetListId, 0);
