@@ -196,7 +196,7 @@ void TLocationDialog::SetupWindow() {
     startHomeBody_ = homeBody_;
     controls_.Select(kComboId, selected_);
     planetocentric_ = heliocentric_ = false;
-    if (!full_) absolute_ = false;
+    absolute_ = false;
     if (full_) {
         if (ObserverMode == 1) {
             planetocentric_ = true;
@@ -205,7 +205,7 @@ void TLocationDialog::SetupWindow() {
                 heliocentric_ = true;
             }
         }
-        absolute_ = AbsoluteSite != 0 || (selected_ != 0 && absolute_);
+        absolute_ = AbsoluteSite != 0;
         SetCentreChecks();
         if (planetocentric_ || heliocentric_)
             EnablePlaceControls(false);
