@@ -64,7 +64,9 @@ void SetLastFolderOf(const std::string& path) {
 int32_t PointWindowTransform::LogicalX(int32_t screen_x) const { return Scale(screen_x, clientWidth, 3600); }
 int32_t PointWindowTransform::LogicalY(int32_t screen_y) const { return Scale(screen_y, clientHeight, 1800); }
 int32_t PointWindowTransform::ScreenX(int32_t logical_x) const { return Scale(logical_x, 3600, clientWidth); }
-int32_t PointWindowTransform::ScreenY(int32_t logical_y) const { return Scale(logical_y, 1800, clientHeight); }
+int32_t PointWindowTransform::ScreenY(int32_t logical_y) const {
+    return Scale(logical_y, 1800, clientHeight);
+}
 
 uint32_t PreviewPixel(uint32_t source) {
     const uint32_t t = source >> 24;
@@ -78,7 +80,8 @@ uint32_t PreviewPixel(uint32_t source) {
 std::vector<uint32_t> BuildLandscapePreview(const TextureImage& picture) {
     const int64_t w = picture.width, h = picture.height;
     const uint64_t row_length = uint64_t{1} << picture.rowLengthExponent;
-    if (w <= 0 || h <= 0 || picture.width > row_length || picture.pixels.size() < (row_length * (picture.height - 1) + picture.width))
+    if (w <= 0 || h <= 0 || picture.width > row_length ||
+        picture.pixels.size() < (row_length * (picture.height - 1) + picture.width))
         return {};
     std::vector<uint32_t> preview(static_cast<size_t>(kPreviewWidth) * kPreviewHeight);
     for (int64_t i = 0; i < kPreviewHeight; ++i) {
@@ -90,7 +93,8 @@ std::vector<uint32_t> BuildLandscapePreview(const TextureImage& picture) {
             else if (c >= h)
                 source = 0;  // below it: opaque black ground
             else
-                source = picture.pixels[static_cast<size_t>(c) * row_length + static_cast<size_t>(j * w / 1024)];
+                source =
+                    picture.pixels[static_cast<size_t>(c) * row_length + static_cast<size_t>(j * w / 1024)];
             preview[static_cast<size_t>(i * kPreviewWidth + j)] = PreviewPixel(source);
         }
     }
@@ -271,7 +275,8 @@ void THorizonWindow::CmOk() {
     RedrawPending = 1;
     ShowHorizonLine = controls_.Checked(kShowLineId) ? 1 : 0;
     const bool was_shown = (HorizonFlags & kHorizonLandscapeShown) != 0;
-    uint32_t flags = HorizonFlags & ~(kHorizonAzimuthLabels | kHorizonCardinalPoints | kHorizonLandscapeShown);
+    uint32_t flags =
+        HorizonFlags & ~(kHorizonAzimuthLabels | kHorizonCardinalPoints | kHorizonLandscapeShown);
     if (controls_.Checked(kAzimuthLabelsId)) flags |= kHorizonAzimuthLabels;
     if (controls_.Checked(kCardinalPointsId)) flags |= kHorizonCardinalPoints;
     if (controls_.Checked(kShowLandscapeId)) flags |= kHorizonLandscapeShown;
@@ -288,7 +293,8 @@ void THorizonWindow::CmCancel() {
     std::error_code error;
     const std::filesystem::path original = UserPath(kLandscapePictureOriginal);
     // The rename replaces the picture in one step.
-    if (std::filesystem::exists(original, error)) std::filesystem::rename(original, UserPath(kLandscapePicture), error);
+    if (std::filesystem::exists(original, error))
+        std::filesystem::rename(original, UserPath(kLandscapePicture), error);
     ReloadHorizonTexture();
     RedrawPending = 1;
     RefreshMainWindow();

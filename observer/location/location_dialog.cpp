@@ -66,7 +66,8 @@ std::string FirstLetter(std::string_view text) {
 // Whether a side letter means the negative side (south, east): the translated letters first,
 // then the Latin ones.
 bool IsNegativeSide(std::string_view text, std::initializer_list<const char*> negative_keys,
-                    std::initializer_list<const char*> positive_keys, char latin_negative, char latin_positive) {
+                    std::initializer_list<const char*> positive_keys, char latin_negative,
+                    char latin_positive) {
     std::string letter = FirstLetter(text);
     if (letter.empty()) return false;
     for (const char* key : negative_keys)
@@ -129,7 +130,8 @@ void TLocationDialog::FillLocationCombo() {
     LoadLocationList();
     controls_.ClearItems(kComboId);
     for (size_t i = 0; i < LocationList.size(); ++i)
-        controls_.InsertItem(kComboId, static_cast<int32_t>(i), LocationList[i].name, static_cast<int32_t>(i));
+        controls_.InsertItem(kComboId, static_cast<int32_t>(i), LocationList[i].name,
+                             static_cast<int32_t>(i));
 }
 
 void TLocationDialog::StorePlaceInEntry0(bool with_zone) {
@@ -280,17 +282,19 @@ void TLocationDialog::ReadCoordinateEdits() {
         if (digits.empty() || digits[0] < '0' || digits[0] > '9') return 0.0;
         return FieldNumber("0." + digits) / 3600.0;
     };
-    double latitude = integer(kLatDegreesId) + integer(kLatMinutesId) / 60.0 + integer(kLatSecondsId) / 3600.0 +
-                      hundredths(kLatHundredthsId);
+    double latitude = integer(kLatDegreesId) + integer(kLatMinutesId) / 60.0 +
+                      integer(kLatSecondsId) / 3600.0 + hundredths(kLatHundredthsId);
     latitude_ = latitude * kPi / 180.0;
-    if (IsNegativeSide(controls_.Text(kLatSideId), {"40306$S"}, {"40306$N"}, 'S', 'N')) latitude_ = -latitude_;
-    double longitude = integer(kLonDegreesId) + integer(kLonMinutesId) / 60.0 + integer(kLonSecondsId) / 3600.0 +
-                       hundredths(kLonHundredthsId);
+    if (IsNegativeSide(controls_.Text(kLatSideId), {"40306$S"}, {"40306$N"}, 'S', 'N'))
+        latitude_ = -latitude_;
+    double longitude = integer(kLonDegreesId) + integer(kLonMinutesId) / 60.0 +
+                       integer(kLonSecondsId) / 3600.0 + hundredths(kLonHundredthsId);
     if (absolute_) {
         longitude_ = AbsoluteLongitudeFromDegrees(longitude);
     } else {
         longitude_ = longitude * kPi / 180.0;
-        if (IsNegativeSide(controls_.Text(kLonSideId), {"40326$E", "40306$E"}, {"40327$W", "40306$W"}, 'E', 'W'))
+        if (IsNegativeSide(controls_.Text(kLonSideId), {"40326$E", "40306$E"}, {"40327$W", "40306$W"}, 'E',
+                           'W'))
             longitude_ = -longitude_;
     }
     double height = foundation::ParseLengthText(controls_.Text(kHeightId));
@@ -405,14 +409,15 @@ void TLocationDialog::CmAbsolute() {
     if (!full_) return;
     bool absolute = controls_.Checked(kAbsoluteId);
     if (absolute != absolute_) {
-        if (!DialogServices.computeAllBodies || !DialogServices.bodySurface || RegisteredBodyTable == nullptr) {
+        if (!DialogServices.computeAllBodies || !DialogServices.bodySurface ||
+            RegisteredBodyTable == nullptr) {
             controls_.SetChecked(kAbsoluteId, absolute_);
             return;
         }
         DialogServices.computeAllBodies(CurrentJd);
         BodySurface surface = DialogServices.bodySurface(homeBody_);
-        SiteFrame frame{surface.equatorialRadius, surface.polarRadius, RegisteredBodyTable->Orientation(homeBody_),
-                        EclipticMatrix};
+        SiteFrame frame{surface.equatorialRadius, surface.polarRadius,
+                        RegisteredBodyTable->Orientation(homeBody_), EclipticMatrix};
         SitePlace place{latitude_, longitude_, height_};
         place = absolute ? ConvertSiteToAbsolute(place, frame) : ConvertSiteFromAbsolute(place, frame);
         latitude_ = place.latitude;
@@ -481,8 +486,8 @@ void TLocationDialog::CmRemove() {
     int32_t selection = controls_.Selection(kComboId);
     if (selection <= 0 || selection >= static_cast<int32_t>(LocationList.size())) return;
     std::u16string question = foundation::Translate("40305$Remove the selected location?");
-    if (foundation::ShowMessageBox(nullptr, question, u"", foundation::MB_YESNO | foundation::MB_ICONQUESTION) !=
-        foundation::IDYES)
+    if (foundation::ShowMessageBox(nullptr, question, u"",
+                                   foundation::MB_YESNO | foundation::MB_ICONQUESTION) != foundation::IDYES)
         return;
     controls_.DeleteItem(kComboId, selection);
     LocationList.erase(LocationList.begin() + selection);
@@ -499,18 +504,25 @@ void TLocationDialog::CmShowMap() {
 
 void TLocationDialog::EvCommand(int32_t id) {
     switch (id) {
-        case kPlanetocentricId: return CmPlanetocentric();
-        case kHeliocentricId: return CmHeliocentric();
-        case kAbsoluteId: return CmAbsolute();
-        case kAddId: return CmAdd();
-        case kRemoveId: return CmRemove();
-        case kMapId: return CmShowMap();
-        default: return;
+        case kPlanetocentricId:
+            return CmPlanetocentric();
+        case kHeliocentricId:
+            return CmHeliocentric();
+        case kAbsoluteId:
+            return CmAbsolute();
+        case kAddId:
+            return CmAdd();
+        case kRemoveId:
+            return CmRemove();
+        case kMapId:
+            return CmShowMap();
+        default:
+            return;
     }
 }
 
-void TLocationDialog::SetSiteFromMap(double latitude, double longitude, double height, int32_t home_body, bool centre,
-                                     bool absolute) {
+void TLocationDialog::SetSiteFromMap(double latitude, double longitude, double height, int32_t home_body,
+                                     bool centre, bool absolute) {
     latitude_ = latitude;
     longitude_ = longitude;
     height_ = height;
@@ -526,8 +538,8 @@ void TLocationDialog::SetSiteFromMap(double latitude, double longitude, double h
     editsActive_ = true;
 }
 
-void TLocationDialog::GetSite(double* latitude, double* longitude, double* height, int32_t* home_body, bool* centre,
-                              bool* absolute) const {
+void TLocationDialog::GetSite(double* latitude, double* longitude, double* height, int32_t* home_body,
+                              bool* centre, bool* absolute) const {
     if (latitude) *latitude = latitude_;
     if (longitude) *longitude = longitude_;
     if (height) *height = height_;
@@ -539,23 +551,26 @@ void TLocationDialog::GetSite(double* latitude, double* longitude, double* heigh
 void TLocationDialog::SetTimeZoneFromEntry(const Tsite& chosen) {
     if (chosen.zone == 127) return;
     int32_t bias = -15 * chosen.zone;
-    bool ask = (UseSystemTimeZone && CountriesDiffer(CurrentLocationName, chosen.name)) || bias != ObserverTimeZone.Bias;
+    bool ask = (UseSystemTimeZone && CountriesDiffer(CurrentLocationName, chosen.name)) ||
+               bias != ObserverTimeZone.Bias;
     if (!ask) return;
     int32_t answer = foundation::ShowMessageBox(
         nullptr,
-        foundation::Translate(
-            "40328$Warning: the timezone of this location is\ndifferent from the current timezone.\nChange the current "
-            "timezone?"),
-        foundation::Translate("40329$Select new location"), foundation::MB_YESNO | foundation::MB_ICONQUESTION);
+        foundation::Translate("40328$Warning: the timezone of this location is\ndifferent from the current "
+                              "timezone.\nChange the current "
+                              "timezone?"),
+        foundation::Translate("40329$Select new location"),
+        foundation::MB_YESNO | foundation::MB_ICONQUESTION);
     if (answer != foundation::IDYES) return;
     TimeZoneIndex = TimeZoneIndexOfBias(bias);
     SetFixedTimeZone(TimeZoneIndex);
     ObserverTimeZone.Bias = bias;
     UseSystemTimeZone = 0;
-    foundation::ShowMessageBox(nullptr,
-                               foundation::Translate("40330$Remember to check the daylight\nsaving time setting in "
-                                                     "the\nDate and time window."),
-                               foundation::Translate("40331$Timezone changed"), foundation::MB_OK);
+    foundation::ShowMessageBox(
+        nullptr,
+        foundation::Translate("40330$Remember to check the daylight\nsaving time setting in "
+                              "the\nDate and time window."),
+        foundation::Translate("40331$Timezone changed"), foundation::MB_OK);
 }
 
 bool TLocationDialog::CmOk() {
@@ -610,7 +625,8 @@ bool TLocationDialog::CmOk() {
         SiteChanged = 1;
     } else {
         int32_t mode = heliocentric_ || planetocentric_ ? 1 : 0;
-        if (AbsoluteSite != 0 || ObserverMode != mode || (heliocentric_ && observer::HomeBody != 0)) SiteChanged = 1;
+        if (AbsoluteSite != 0 || ObserverMode != mode || (heliocentric_ && observer::HomeBody != 0))
+            SiteChanged = 1;
         AbsoluteSite = 0;
         if (heliocentric_) observer::HomeBody = 0;
         ObserverMode = mode;
@@ -623,8 +639,9 @@ bool TLocationDialog::CmOk() {
     }
     // 12: a new place drops the landscape and ends a flight.
     const Tsite& old = CurrentLocation;
-    bool moved = old.latitude != chosen.latitude || old.longitude != chosen.longitude || old.height != chosen.height ||
-                 old.homeBody != chosen.homeBody || old.absolute != chosen.absolute || old.reserved != chosen.reserved;
+    bool moved = old.latitude != chosen.latitude || old.longitude != chosen.longitude ||
+                 old.height != chosen.height || old.homeBody != chosen.homeBody ||
+                 old.absolute != chosen.absolute || old.reserved != chosen.reserved;
     if (moved) {
         HorizonFlags &= ~kHorizonLandscapeShown;
         if (DialogServices.observerFlightActive && DialogServices.observerFlightActive() &&

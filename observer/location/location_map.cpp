@@ -66,12 +66,14 @@ void ScrollToMarker(TLocationDialog& dialog) {
     dialog.GetSite(&latitude, &longitude, nullptr, nullptr, nullptr, nullptr);
     auto pixel = PlaceToMapPixel(latitude, longitude, map.PictureWidth(), map.PictureHeight());
     if (!pixel || map.PixelVisible(pixel->x, pixel->y)) return;
-    map.ScrollTo(std::max(0, pixel->x - map.ClientWidth() / 2), std::max(0, pixel->y - map.ClientHeight() / 2));
+    map.ScrollTo(std::max(0, pixel->x - map.ClientWidth() / 2),
+                 std::max(0, pixel->y - map.ClientHeight() / 2));
 }
 
 void MapPoint(TLocationDialog& dialog, uint32_t x256, int32_t y256) {
     if (!LocationMapWindow) return;
-    auto place = MapPointToPlace(x256, y256, LocationMapWindow->PictureWidth(), LocationMapWindow->PictureHeight());
+    auto place =
+        MapPointToPlace(x256, y256, LocationMapWindow->PictureWidth(), LocationMapWindow->PictureHeight());
     if (!place) return;
     dialog.SetSiteFromMap(place->latitude, place->longitude, 0.0, kEarthBody, false, false);
     if (LocationMapWindow) LocationMapWindow->Invalidate();

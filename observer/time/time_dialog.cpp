@@ -124,8 +124,10 @@ void TTimeDialog::FillDeltaT() {
 void TTimeDialog::UpdateScaleLabels() {
     if (simplified_) return;
     bool ut1 = utcTime_.year <= 1960 || UseUt1 != 0;
-    Write(kDeltaTLabelId, foundation::TranslateUtf8(ut1 ? "40026$Delta T (TT-UT1)" : "40025$Delta T (TT-UTC)"));
-    Write(kScaleLabelId, foundation::TranslateUtf8(ut1 ? "40028$Universal Time (UT1)" : "40027$Universal Time (UTC)"));
+    Write(kDeltaTLabelId,
+          foundation::TranslateUtf8(ut1 ? "40026$Delta T (TT-UT1)" : "40025$Delta T (TT-UTC)"));
+    Write(kScaleLabelId,
+          foundation::TranslateUtf8(ut1 ? "40028$Universal Time (UT1)" : "40027$Universal Time (UTC)"));
 }
 
 void TTimeDialog::RefreshAll() {
@@ -154,8 +156,10 @@ void TTimeDialog::ReadRow(Row row, CalendarDateTime& out) const {
     if (ids[kMillisecond] != 0) {
         // The digits are the decimals of the second: "5" is 500 ms, "05" 50 ms.
         std::string digits = controls_.Text(ids[kMillisecond]);
-        double fraction = digits.empty() || digits[0] < '0' || digits[0] > '9' ? 0.0 : FieldNumber("0." + digits);
-        out.millisecond = FieldValue(std::min(999, static_cast<int32_t>(std::trunc(fraction * 1000.0 + 0.5))));
+        double fraction =
+            digits.empty() || digits[0] < '0' || digits[0] > '9' ? 0.0 : FieldNumber("0." + digits);
+        out.millisecond =
+            FieldValue(std::min(999, static_cast<int32_t>(std::trunc(fraction * 1000.0 + 0.5))));
     }
 }
 
@@ -367,16 +371,26 @@ void TTimeDialog::CmB1875() { SetDialogJd(B1875Jd); }
 
 void TTimeDialog::EvCommand(int32_t id) {
     switch (id) {
-        case kUseSystemZoneId: return CmUseSystemZone();
-        case kDaylightId: return CmDaylight();
-        case kUseUt1Id: return CmUseUt1();
-        case kManualDeltaTId: return CmManualDeltaT();
-        case kMidnightId: return CmMidnight();
-        case kSystemTimeId: return CmSystemTime();
-        case kJ2000Id: return CmJ2000();
-        case kB1950Id: return CmB1950();
-        case kB1875Id: return CmB1875();
-        default: return;
+        case kUseSystemZoneId:
+            return CmUseSystemZone();
+        case kDaylightId:
+            return CmDaylight();
+        case kUseUt1Id:
+            return CmUseUt1();
+        case kManualDeltaTId:
+            return CmManualDeltaT();
+        case kMidnightId:
+            return CmMidnight();
+        case kSystemTimeId:
+            return CmSystemTime();
+        case kJ2000Id:
+            return CmJ2000();
+        case kB1950Id:
+            return CmB1950();
+        case kB1875Id:
+            return CmB1875();
+        default:
+            return;
     }
 }
 
@@ -389,9 +403,12 @@ void TTimeDialog::EvVScroll(int32_t spin_id, int32_t direction, int32_t focused)
     if (focused == 0 || at == ids.end()) return;
     Field field = static_cast<Field>(at - ids.begin());
     auto row_changed = [&] {
-        if (row == kTt) EvTtRowChanged();
-        else if (row == kUtc) EvUtcRowChanged();
-        else EvLocalRowChanged();
+        if (row == kTt)
+            EvTtRowChanged();
+        else if (row == kUtc)
+            EvUtcRowChanged();
+        else
+            EvLocalRowChanged();
     };
     if (field == kMonth || field == kYear) {
         int32_t year = FieldInteger(controls_.Text(ids[kYear]));

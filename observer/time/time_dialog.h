@@ -21,7 +21,8 @@ class TTimeDialog {
     static constexpr int32_t kJulianDayId = 100;
     static constexpr int32_t kDeltaTId = 135;
     static constexpr int32_t kZoneComboId = 302;
-    static constexpr int32_t kUseSystemZoneId = 201, kDaylightId = 202, kUseUt1Id = 203, kManualDeltaTId = 204;
+    static constexpr int32_t kUseSystemZoneId = 201, kDaylightId = 202, kUseUt1Id = 203,
+                             kManualDeltaTId = 204;
     static constexpr int32_t kTtSpinId = 901, kUtcSpinId = 902, kLocalSpinId = 903;
     static constexpr int32_t kDateOrderLabelId = 801, kScaleLabelId = 802, kDeltaTLabelId = 805;
     static constexpr int32_t kMidnightId = 601, kSystemTimeId = 603, kJ2000Id = 604, kB1950Id = 605,

@@ -108,9 +108,11 @@ class THorizonFrame : public wxFrame {
         const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         for (const auto& c : THorizonWindow::kControls) {
             wxWindowID id = c.id == 9 ? wxID_HELP : c.id;
-            wxWindow* w = c.checkBox ? static_cast<wxWindow*>(new wxCheckBox(this, id, Tr(c.key), wxPoint(c.left, c.top),
-                                                                           wxSize(c.width, c.height)))
-                                     : new wxButton(this, id, Tr(c.key), wxPoint(c.left, c.top), wxSize(c.width, c.height));
+            wxWindow* w =
+                c.checkBox
+                    ? static_cast<wxWindow*>(new wxCheckBox(this, id, Tr(c.key), wxPoint(c.left, c.top),
+                                                            wxSize(c.width, c.height)))
+                    : new wxButton(this, id, Tr(c.key), wxPoint(c.left, c.top), wxSize(c.width, c.height));
             w->SetFont(font);
         }
         points_ = new TPointWindowView(this, model_.Points());
@@ -167,18 +169,28 @@ class THorizonFrame : public wxFrame {
     }
     void Command(int id) {
         switch (id) {
-            case THorizonWindow::kSaveId: return FileCommand(true, "40370$Horizon file|*.ori|", "40371$Save horizon", 601);
-            case THorizonWindow::kLoadId: return FileCommand(false, "40370$Horizon file|*.ori|", "40372$Load horizon", 602);
-            case THorizonWindow::kResetId: model_.Reset(); break;
+            case THorizonWindow::kSaveId:
+                return FileCommand(true, "40370$Horizon file|*.ori|", "40371$Save horizon", 601);
+            case THorizonWindow::kLoadId:
+                return FileCommand(false, "40370$Horizon file|*.ori|", "40372$Load horizon", 602);
+            case THorizonWindow::kResetId:
+                model_.Reset();
+                break;
             case THorizonWindow::kLoadLandscapeId:
                 return FileCommand(false, "40388$PNG landscape|*.png|", "40389$Load PNG landscape", 606);
-            case THorizonWindow::kFromPanoramaId: model_.LineFromPanorama(); break;
+            case THorizonWindow::kFromPanoramaId:
+                model_.LineFromPanorama();
+                break;
             case THorizonWindow::kOkId:
                 model_.CmOk();
                 return Finish();
-            case THorizonWindow::kCancelId: return Cancel();
-            case wxID_HELP: foundation::ShowHelpTopic(this, THorizonWindow::kHelpContext); return;
-            default: return;
+            case THorizonWindow::kCancelId:
+                return Cancel();
+            case wxID_HELP:
+                foundation::ShowHelpTopic(this, THorizonWindow::kHelpContext);
+                return;
+            default:
+                return;
         }
         points_->Refresh();
         Refresh();

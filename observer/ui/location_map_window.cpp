@@ -27,9 +27,9 @@ bool NightVision() { return DialogServices.nightVisionOn && DialogServices.night
 class TLocationMap : public wxFrame {
   public:
     TLocationMap(wxWindow* dialog_window, TLocationDialog& dialog)
-        : wxFrame(dialog_window, wxID_ANY, platform::gui::WxFromUtf8(foundation::TranslateUtf8("42710$Earth map")),
-                  wxDefaultPosition, wxDefaultSize,
-                  wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT | wxFRAME_TOOL_WINDOW),
+        : wxFrame(dialog_window, wxID_ANY,
+                  platform::gui::WxFromUtf8(foundation::TranslateUtf8("42710$Earth map")), wxDefaultPosition,
+                  wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT | wxFRAME_TOOL_WINDOW),
           dialog_(dialog) {
         SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
         picture_ = RegisteredPictureWindow(this);
@@ -49,7 +49,8 @@ class TLocationMap : public wxFrame {
             dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
             dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
             dc.SetTextForeground(*wxBLACK);
-            dc.DrawText(platform::gui::WxFromUtf8(foundation::TranslateUtf8("42711$Click the map to choose the location.")),
+            dc.DrawText(platform::gui::WxFromUtf8(
+                            foundation::TranslateUtf8("42711$Click the map to choose the location.")),
                         100, 20);
         });
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -76,7 +77,8 @@ class TLocationMap : public wxFrame {
     void DrawMarker(wxDC& dc, int32_t ox, int32_t oy) {
         double latitude = 0, longitude = 0;
         dialog_.GetSite(&latitude, &longitude, nullptr, nullptr, nullptr, nullptr);
-        auto pixel = PlaceToMapPixel(latitude, longitude, picture_->PictureWidth(), picture_->PictureHeight());
+        auto pixel =
+            PlaceToMapPixel(latitude, longitude, picture_->PictureWidth(), picture_->PictureHeight());
         if (!pixel) return;
         wxColour colour = NightVision() ? wxColour(192, 0, 0) : wxColour(255, 0, 0);
         dc.SetPen(wxPen(colour, 1));
@@ -90,11 +92,14 @@ class TLocationMap : public wxFrame {
 
 class MapView : public LocationMapView {
   public:
-    MapView(wxWindow* dialog_window, TLocationDialog& dialog) : frame_(new TLocationMap(dialog_window, dialog)) {
+    MapView(wxWindow* dialog_window, TLocationDialog& dialog)
+        : frame_(new TLocationMap(dialog_window, dialog)) {
         wxRect r = dialog_window->GetScreenRect();
-        wxRect d = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(dialog_window)))).GetClientArea();
-        ScreenRect placed = LocationMapPlacement({r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1},
-                                                 {d.GetLeft(), d.GetTop(), d.GetRight() + 1, d.GetBottom() + 1});
+        wxRect d = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(dialog_window))))
+                       .GetClientArea();
+        ScreenRect placed =
+            LocationMapPlacement({r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1},
+                                 {d.GetLeft(), d.GetTop(), d.GetRight() + 1, d.GetBottom() + 1});
         frame_->SetSize(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top);
         frame_->Show();
         frame_->LayoutPicture();
@@ -113,7 +118,9 @@ class MapView : public LocationMapView {
     int32_t PictureHeight() const override { return frame_->Picture().PictureHeight(); }
     int32_t ClientWidth() const override { return frame_->Picture().Window()->GetClientSize().x; }
     int32_t ClientHeight() const override { return frame_->Picture().Window()->GetClientSize().y; }
-    bool PixelVisible(int32_t x, int32_t y) const override { return frame_->Picture().RectVisible(x, y, 1, 1); }
+    bool PixelVisible(int32_t x, int32_t y) const override {
+        return frame_->Picture().RectVisible(x, y, 1, 1);
+    }
     void ScrollTo(int32_t x, int32_t y) override { frame_->Picture().ScrollTo(x, y); }
 
   private:

@@ -23,15 +23,20 @@ namespace {
 
 const resources::DialogTemplate& TimeTemplate() {
     switch (TTimeDialog::ResourceId()) {
-        case 4010: return resources::kTimeDialog4010;
-        case 4011: return resources::kTimeDialog4011;
-        case 5010: return resources::kTimeDialog5010;
-        default: return resources::kTimeDialog5011;
+        case 4010:
+            return resources::kTimeDialog4010;
+        case 4011:
+            return resources::kTimeDialog4011;
+        case 5010:
+            return resources::kTimeDialog5010;
+        default:
+            return resources::kTimeDialog5011;
     }
 }
 
 const resources::DialogTemplate& LocationTemplate() {
-    return TLocationDialog::ResourceId() == 4009 ? resources::kLocationDialog4009 : resources::kLocationDialog5009;
+    return TLocationDialog::ResourceId() == 4009 ? resources::kLocationDialog4009
+                                                 : resources::kLocationDialog5009;
 }
 
 void SetRangeValidator(wxWindow* dialog, int32_t id, int32_t minimum, int32_t maximum) {
@@ -62,7 +67,8 @@ void TProjectionDialogWindow::SetupWindow() {
     model_.SetupWindow();
     // The projection pictures are not part of the resources: their area stays empty.
     for (int32_t id : TProjectionDialog::kRadioIds)
-        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { model_.EvSelectionChanged(); }, id);
+        Bind(
+            wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { model_.EvSelectionChanged(); }, id);
 }
 
 void TProjectionDialogWindow::CmOk() {
@@ -78,7 +84,9 @@ int32_t RunProjectionDialog(wxWindow* parent) {
 // --- Date and time ---
 
 TTimeDialogWindow::TTimeDialogWindow(wxWindow* parent)
-    : THelpDialog(parent, TimeTemplate()), controls_(this), model_(std::make_unique<TTimeDialog>(controls_)) {}
+    : THelpDialog(parent, TimeTemplate()),
+      controls_(this),
+      model_(std::make_unique<TTimeDialog>(controls_)) {}
 
 int32_t TTimeDialogWindow::LastFocused(int32_t spin_id) const {
     int32_t row = spin_id - TTimeDialog::kTtSpinId;
@@ -93,9 +101,8 @@ void TTimeDialogWindow::SetupWindow() {
         for (int32_t f = 0; f < TTimeDialog::kFieldCount; ++f) {
             wxWindow* field = FindWindow(ids[f]);
             if (!field || ids[f] == 0) continue;
-            static constexpr int32_t kLimits[TTimeDialog::kFieldCount][2] = {{1, 31}, {1, 12}, {0, 0},
-                                                                            {0, 23}, {0, 59}, {0, 60},
-                                                                            {0, 999}};
+            static constexpr int32_t kLimits[TTimeDialog::kFieldCount][2] = {
+                {1, 31}, {1, 12}, {0, 0}, {0, 23}, {0, 59}, {0, 60}, {0, 999}};
             if (f == TTimeDialog::kYear) {
                 if (r == TTimeDialog::kTt || simplified) field->SetValidator(TYearRangeValidator());
             } else {
@@ -121,7 +128,8 @@ void TTimeDialogWindow::SetupWindow() {
     });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { model_->EvCommand(event.GetId()); });
     for (int32_t id : {601, 603, 604, 605, 606})
-        Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { model_->EvCommand(id); }, id);
+        Bind(
+            wxEVT_BUTTON, [this, id](wxCommandEvent&) { model_->EvCommand(id); }, id);
     for (int32_t spin_id : {901, 902, 903}) {
         auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(spin_id));
         if (!spin) continue;
@@ -162,22 +170,30 @@ TLocationDialogWindow::TLocationDialogWindow(wxWindow* parent)
                              TLocationDialog::kNameBufferUnits);
         return input.Execute() == platform::gui::kIdOk;
     });
-    RegisterControlFactory(TLocationDialog::kComboId, [](wxWindow* parent_window, const resources::ControlTemplate&,
-                                                         wxWindowID id, const wxPoint& position, const wxSize& size) {
-        return new TIncrementalComboBox(parent_window, id, position, wxSize(size.x, -1), 128);
-    });
+    RegisterControlFactory(
+        TLocationDialog::kComboId, [](wxWindow* parent_window, const resources::ControlTemplate&,
+                                      wxWindowID id, const wxPoint& position, const wxSize& size) {
+            return new TIncrementalComboBox(parent_window, id, position, wxSize(size.x, -1), 128);
+        });
 }
 
 TLocationDialogWindow::~TLocationDialogWindow() { CloseLocationMap(); }
 
 void TLocationDialogWindow::SetupWindow() {
     THelpDialog::SetupWindow();
-    for (auto [id, minimum, maximum] : {std::tuple{101, 0, 90}, {102, 0, 59}, {103, 0, 59}, {104, 0, 99},
-                                        {106, 0, 360}, {107, 0, 59}, {108, 0, 59}, {109, 0, 99}})
+    for (auto [id, minimum, maximum] : {std::tuple{101, 0, 90},
+                                        {102, 0, 59},
+                                        {103, 0, 59},
+                                        {104, 0, 99},
+                                        {106, 0, 360},
+                                        {107, 0, 59},
+                                        {108, 0, 59},
+                                        {109, 0, 99}})
         SetRangeValidator(this, id, minimum, maximum);
     auto letters = [](const char* a, const char* b) {
         wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST);
-        wxString chars = platform::gui::WxFromUtf8(foundation::TranslateUtf8(a) + foundation::TranslateUtf8(b));
+        wxString chars =
+            platform::gui::WxFromUtf8(foundation::TranslateUtf8(a) + foundation::TranslateUtf8(b));
         validator.SetCharIncludes(chars + "NSEWnsew");
         return validator;
     };
@@ -187,11 +203,15 @@ void TLocationDialogWindow::SetupWindow() {
     ColourStatics(this, 112, 142);
     model_->SetupWindow();
     Bind(wxEVT_TEXT, [this](wxCommandEvent& event) { model_->EvTextChanged(event.GetId()); });
-    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { model_->EvPlaceSelected(); }, TLocationDialog::kComboId);
-    Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { model_->EvPlanetSelected(); }, TLocationDialog::kPlanetListId);
+    Bind(
+        wxEVT_COMBOBOX, [this](wxCommandEvent&) { model_->EvPlaceSelected(); }, TLocationDialog::kComboId);
+    Bind(
+        wxEVT_LISTBOX, [this](wxCommandEvent&) { model_->EvPlanetSelected(); },
+        TLocationDialog::kPlanetListId);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { model_->EvCommand(event.GetId()); });
     for (int32_t id : {601, 602, 603})
-        Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { model_->EvCommand(id); }, id);
+        Bind(
+            wxEVT_BUTTON, [this, id](wxCommandEvent&) { model_->EvCommand(id); }, id);
 }
 
 void TLocationDialogWindow::CmOk() {

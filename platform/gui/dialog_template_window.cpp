@@ -132,7 +132,8 @@ wxWindow* BuildTemplateControl(wxWindow* parent, const resources::ControlTemplat
                 window = new wxStaticBox(parent, id, text, position, size);
                 break;
             case ControlKind::ComboBox:
-                window = new wxComboBox(parent, id, text, position, wxSize(size.x, -1), 0, nullptr, wxCB_DROPDOWN);
+                window =
+                    new wxComboBox(parent, id, text, position, wxSize(size.x, -1), 0, nullptr, wxCB_DROPDOWN);
                 break;
             case ControlKind::SpinButton:
                 window = new wxSpinButton(parent, id, position, size, wxSP_VERTICAL | wxSP_ARROW_KEYS);

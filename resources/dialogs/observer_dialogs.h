@@ -21,7 +21,8 @@ inline constexpr ControlTemplate kProjectionDialogControls[] = {
     {2, ControlKind::Button, {66, 114, 50, 14}, "R1562$Annulla", 0},
     {9, ControlKind::Button, {120, 114, 50, 14}, "R1563$Aiuto", 0},
 };
-inline constexpr DialogTemplate kProjectionDialog = {4017, "R1554$Map settings", 178, 134, 14017, kSystemMenu, kProjectionDialogControls, true};
+inline constexpr DialogTemplate kProjectionDialog = {4017,        "R1554$Map settings",      178, 134, 14017,
+                                                     kSystemMenu, kProjectionDialogControls, true};
 
 inline constexpr ControlTemplate kTimeDialog4010Controls[] = {
     {801, ControlKind::Static, {6, 6, 288, 8}, "R731$The Date Format is Month/Day/Year", 0},
@@ -86,7 +87,8 @@ inline constexpr ControlTemplate kTimeDialog4010Controls[] = {
     {2, ControlKind::Button, {124, 184, 50, 14}, "R799$Cancel", 0},
     {9, ControlKind::Button, {184, 184, 50, 14}, "R800$Help", 0},
 };
-inline constexpr DialogTemplate kTimeDialog4010 = {4010, "R729$Date and Time", 320, 204, 14010, kSystemMenu, kTimeDialog4010Controls, true};
+inline constexpr DialogTemplate kTimeDialog4010 = {4010,        "R729$Date and Time",    320, 204, 14010,
+                                                   kSystemMenu, kTimeDialog4010Controls, true};
 
 inline constexpr ControlTemplate kTimeDialog4011Controls[] = {
     {801, ControlKind::Static, {6, 6, 288, 8}, "R730$The Date Format is Year-Month-Day", 0},
@@ -151,7 +153,8 @@ inline constexpr ControlTemplate kTimeDialog4011Controls[] = {
     {2, ControlKind::Button, {124, 184, 50, 14}, "R799$Cancel", 0},
     {9, ControlKind::Button, {184, 184, 50, 14}, "R800$Help", 0},
 };
-inline constexpr DialogTemplate kTimeDialog4011 = {4011, "R729$Date and Time", 320, 204, 14010, kSystemMenu, kTimeDialog4011Controls, true};
+inline constexpr DialogTemplate kTimeDialog4011 = {4011,        "R729$Date and Time",    320, 204, 14010,
+                                                   kSystemMenu, kTimeDialog4011Controls, true};
 
 inline constexpr ControlTemplate kTimeDialog5010Controls[] = {
     {-1, ControlKind::Static, {6, 8, 62, 8}, "R1275$Local time", 0},
@@ -175,7 +178,8 @@ inline constexpr ControlTemplate kTimeDialog5010Controls[] = {
     {2, ControlKind::Button, {126, 100, 50, 14}, "R1281$Cancel", 0},
     {9, ControlKind::Button, {182, 100, 50, 14}, "R1282$Help", 0},
 };
-inline constexpr DialogTemplate kTimeDialog5010 = {5010, "R1274$Date and time", 280, 120, 15010, kSystemMenu, kTimeDialog5010Controls, true};
+inline constexpr DialogTemplate kTimeDialog5010 = {5010,        "R1274$Date and time",   280, 120, 15010,
+                                                   kSystemMenu, kTimeDialog5010Controls, true};
 
 inline constexpr ControlTemplate kTimeDialog5011Controls[] = {
     {-1, ControlKind::Static, {6, 8, 62, 8}, "R1275$Local time", 0},
@@ -199,7 +203,8 @@ inline constexpr ControlTemplate kTimeDialog5011Controls[] = {
     {2, ControlKind::Button, {126, 100, 50, 14}, "R1281$Cancel", 0},
     {9, ControlKind::Button, {182, 100, 50, 14}, "R1282$Help", 0},
 };
-inline constexpr DialogTemplate kTimeDialog5011 = {5011, "R1274$Date and time", 280, 120, 15010, kSystemMenu, kTimeDialog5011Controls, true};
+inline constexpr DialogTemplate kTimeDialog5011 = {5011,        "R1274$Date and time",   280, 120, 15010,
+                                                   kSystemMenu, kTimeDialog5011Controls, true};
 
 inline constexpr ControlTemplate kLocationDialog4009Controls[] = {
     {-1, ControlKind::Static, {6, 6, 80, 8}, "R693$Location", 0},
@@ -236,7 +241,8 @@ inline constexpr ControlTemplate kLocationDialog4009Controls[] = {
     {2, ControlKind::Button, {90, 192, 50, 14}, "R727$Cancel", 0},
     {9, ControlKind::Button, {146, 192, 50, 14}, "R728$Help", 0},
 };
-inline constexpr DialogTemplate kLocationDialog4009 = {4009, "R691$Location", 230, 212, 14009, kSystemMenu, kLocationDialog4009Controls, true};
+inline constexpr DialogTemplate kLocationDialog4009 = {
+    4009, "R691$Location", 230, 212, 14009, kSystemMenu, kLocationDialog4009Controls, true};
 
 inline constexpr ControlTemplate kLocationDialog5009Controls[] = {
     {-1, ControlKind::Static, {6, 6, 80, 8}, "R1247$Select the observer's location", 0},
@@ -264,10 +270,11 @@ inline constexpr ControlTemplate kLocationDialog5009Controls[] = {
     {2, ControlKind::Button, {90, 98, 50, 14}, "R1250$Cancel", 0},
     {9, ControlKind::Button, {146, 98, 50, 14}, "R1251$Help", 0},
 };
-inline constexpr DialogTemplate kLocationDialog5009 = {5009, "R1245$Location", 230, 118, 15009, kSystemMenu, kLocationDialog5009Controls, true};
+inline constexpr DialogTemplate kLocationDialog5009 = {
+    5009, "R1245$Location", 230, 118, 15009, kSystemMenu, kLocationDialog5009Controls, true};
 // Every template of this file, for checks over all of them.
 inline constexpr std::array<const DialogTemplate*, 7> kObserverDialogs = {
-    &kProjectionDialog, &kTimeDialog4010, &kTimeDialog4011, &kTimeDialog5010,
+    &kProjectionDialog, &kTimeDialog4010,     &kTimeDialog4011,    &kTimeDialog5010,
     &kTimeDialog5011,   &kLocationDialog4009, &kLocationDialog5009};
 
 }  // namespace resources

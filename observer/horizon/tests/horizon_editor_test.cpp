@@ -50,7 +50,9 @@ class HorizonEditorTest : public foundation::globals_testing::ProgramGlobalsTest
         std::filesystem::remove_all(home_ / "dati");
         std::filesystem::create_directories(home_ / "dati");
         SetLandscapeRenderer(&renderer_);
-        DialogServices.buildHorizonProfile = [this](const std::vector<HorizonPoint>& p) { built_.push_back(p); };
+        DialogServices.buildHorizonProfile = [this](const std::vector<HorizonPoint>& p) {
+            built_.push_back(p);
+        };
         DialogServices.loadPngFile = [](const std::string& path, PngPicture& picture) {
             std::ifstream in(path, std::ios::binary);
             std::string head(8, '\0');

@@ -57,7 +57,8 @@ class LocationDialogTest : public location_testing::LocationTest {
                  {"40320$Ecl. lat.", u"Ecl. lat."}})
             foundation::TranslationMap[key] = value;
         CompactDialogs = 0;
-        WriteUserFile(CountBytes(4) + RecordBytes("[Chile] Paranal", -24.6 * kRad, 70.4 * kRad, 2635, 3, -16) +
+        WriteUserFile(CountBytes(4) +
+                      RecordBytes("[Chile] Paranal", -24.6 * kRad, 70.4 * kRad, 2635, 3, -16) +
                       RecordBytes("[Italy] Milano", 0.7935963627450106, -0.16056544304666723, 128, 3, 4) +
                       RecordBytes("[Italy] Roma", 41.9 * kRad, -12.5 * kRad, 20, 3, 4));
         ObserverTimeZone.Bias = -60;
@@ -198,12 +199,12 @@ TEST_F(LocationDialogTest, TimeZoneQuestion) {
         int32_t newIndex;
     };
     const Case cases[] = {
-        {"[Italy] Roma", 127, 0, 1, false, 0, 26},     // zone unknown: never asked
-        {"[Italy] Roma", 4, -60, 1, false, -60, 26},   // same zone, same country
-        {"[Austria] Wien", 4, -60, 0, false, -60, 26}, // same zone, fixed zone in use
-        {"[Austria] Wien", 4, -60, 1, true, -60, 26},  // same zone, another country, system zone
-        {"[Italy] Roma", 4, 0, 0, true, -60, 26},      // another zone
-        {"[Far] Away", 56, 0, 0, true, -840, 24},      // outside the table
+        {"[Italy] Roma", 127, 0, 1, false, 0, 26},      // zone unknown: never asked
+        {"[Italy] Roma", 4, -60, 1, false, -60, 26},    // same zone, same country
+        {"[Austria] Wien", 4, -60, 0, false, -60, 26},  // same zone, fixed zone in use
+        {"[Austria] Wien", 4, -60, 1, true, -60, 26},   // same zone, another country, system zone
+        {"[Italy] Roma", 4, 0, 0, true, -60, 26},       // another zone
+        {"[Far] Away", 56, 0, 0, true, -840, 24},       // outside the table
     };
     for (const Case& c : cases) {
         LocationTest::TearDown();
@@ -357,9 +358,8 @@ TEST_F(LocationDialogTest, AddRefusesBlankAndDuplicateNamesAndAsksAgain) {
     EXPECT_EQ(boxes_.Shown()[0].text, u"Invalid name");
     EXPECT_EQ(boxes_.Shown()[1].text, u"This name is already in the list");
     EXPECT_EQ(asked_, (std::vector<std::string>{"", "   ", "[italy] MILANO"}));
-    EXPECT_EQ(Names(),
-              (std::vector<std::string>{"User defined", "[Chile] Paranal", "[Italy] Bergamo", "[Italy] Milano",
-                                        "[Italy] Roma"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"User defined", "[Chile] Paranal", "[Italy] Bergamo",
+                                                 "[Italy] Milano", "[Italy] Roma"}));
     EXPECT_EQ(controls_.Selection(301), 2);
     EXPECT_EQ(controls_.ItemText(301, 2), "[Italy] Bergamo");
     EXPECT_EQ(LocationList[2].zone, 4) << "from -Bias / 15";
@@ -417,7 +417,9 @@ class AbsoluteToggleTest : public LocationDialogTest {
     void SetUp() override {
         LocationDialogTest::SetUp();
         SetBodyTableAccess(&table_);
-        DialogServices.computeAllBodies = [this](double jd) { log_.push_back("bodies " + std::to_string(jd)); };
+        DialogServices.computeAllBodies = [this](double jd) {
+            log_.push_back("bodies " + std::to_string(jd));
+        };
         UpdateFrameStateSlot = [this] {
             log_.push_back(PreviousDaysSinceJ2000 == -1e100 ? "frame afresh" : "frame");
         };

@@ -93,7 +93,8 @@ TEST_F(TimeDialogTest, ResourceFollowsCompactDialogsAndDateFormat) {
     struct Case {
         int32_t compact, format, resource;
     };
-    for (Case c : {Case{0, 0, 4011}, Case{0, 1, 4010}, Case{0, 2, 4010}, Case{1, 0, 5011}, Case{1, 2, 5010}}) {
+    for (Case c :
+         {Case{0, 0, 4011}, Case{0, 1, 4010}, Case{0, 2, 4010}, Case{1, 0, 5011}, Case{1, 2, 5010}}) {
         CompactDialogs = c.compact;
         DateFormat = c.format;
         EXPECT_EQ(Dialog::ResourceId(), c.resource) << c.compact << " " << c.format;

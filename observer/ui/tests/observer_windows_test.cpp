@@ -229,7 +229,8 @@ TEST_F(ObserverWindows, AddAndRemoveUpdateTheComboBox) {
         wxTheApp->CallAfter([&] {
             for (wxWindow* w : wxTopLevelWindows) {
                 if (auto* input = dynamic_cast<TInputDialogTr*>(w)) {
-                    dynamic_cast<wxTextCtrl*>(input->Control(TInputDialogTr::kEditId))->ChangeValue("Zeta Place");
+                    dynamic_cast<wxTextCtrl*>(input->Control(TInputDialogTr::kEditId))
+                        ->ChangeValue("Zeta Place");
                     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
                     input->Control(1)->GetEventHandler()->ProcessEvent(ok);
                 }
@@ -261,7 +262,8 @@ class TestPictureWindow : public PictureWindow {
     int32_t LoadImage(const std::string&) override {
         wxImage image(720, 360);
         for (int y = 0; y < 360; ++y)
-            for (int x = 0; x < 720; ++x) image.SetRGB(x, y, 0, static_cast<unsigned char>(y * 255 / 360), 160);
+            for (int x = 0; x < 720; ++x)
+                image.SetRGB(x, y, 0, static_cast<unsigned char>(y * 255 / 360), 160);
         bitmap_ = wxBitmap(image);
         window_->SetScrollbars(1, 1, 720, 360);
         return 0;
@@ -275,8 +277,12 @@ class TestPictureWindow : public PictureWindow {
         return wxRect(vx, vy, s.x, s.y).Intersects(wxRect(x, y, w, h));
     }
     void ScrollTo(int32_t x, int32_t y) override { window_->Scroll(x, y); }
-    void SetPointHandler(std::function<void(uint32_t, int32_t)> handler) override { handler_ = std::move(handler); }
-    void SetOverlay(std::function<void(wxDC&, int32_t, int32_t)> overlay) override { overlay_ = std::move(overlay); }
+    void SetPointHandler(std::function<void(uint32_t, int32_t)> handler) override {
+        handler_ = std::move(handler);
+    }
+    void SetOverlay(std::function<void(wxDC&, int32_t, int32_t)> overlay) override {
+        overlay_ = std::move(overlay);
+    }
     void Press(int32_t x, int32_t y) { handler_(static_cast<uint32_t>(x * 256), y * 256); }
 
   private:
