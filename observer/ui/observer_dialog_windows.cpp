@@ -1,5 +1,6 @@
 #include "observer/ui/observer_dialog_windows.h"
 
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/settings.h>
@@ -55,6 +56,13 @@ void ColourStatics(wxWindow* dialog, int32_t first, int32_t last) {
 
 int32_t RunDialog(platform::gui::TemplateDialog& dialog) { return dialog.Execute(); }
 
+// The template's check boxes allow a third state; these dialogs' boxes have two, so a click
+// goes from checked straight back to unchecked.
+void MakeTwoState(wxCommandEvent& event) {
+    if (auto* box = dynamic_cast<wxCheckBox*>(event.GetEventObject()))
+        if (box->Get3StateValue() == wxCHK_UNDETERMINED) box->Set3StateValue(wxCHK_UNCHECKED);
+}
+
 }  // namespace
 
 // --- Projection ---
@@ -69,6 +77,7 @@ void TProjectionDialogWindow::SetupWindow() {
     for (int32_t id : TProjectionDialog::kRadioIds)
         Bind(
             wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { model_.EvSelectionChanged(); }, id);
+    Bind(wxEVT_CHECKBOX, [](wxCommandEvent& event) { MakeTwoState(event); });
 }
 
 void TProjectionDialogWindow::CmOk() {
@@ -126,7 +135,10 @@ void TTimeDialogWindow::SetupWindow() {
     Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
         if (event.GetId() != TTimeDialog::kZoneComboId) model_->EvTextChanged(event.GetId());
     });
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { model_->EvCommand(event.GetId()); });
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        MakeTwoState(event);
+        model_->EvCommand(event.GetId());
+    });
     for (int32_t id : {601, 603, 604, 605, 606})
         Bind(
             wxEVT_BUTTON, [this, id](wxCommandEvent&) { model_->EvCommand(id); }, id);
@@ -208,7 +220,10 @@ void TLocationDialogWindow::SetupWindow() {
     Bind(
         wxEVT_LISTBOX, [this](wxCommandEvent&) { model_->EvPlanetSelected(); },
         TLocationDialog::kPlanetListId);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { model_->EvCommand(event.GetId()); });
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        MakeTwoState(event);
+        model_->EvCommand(event.GetId());
+    });
     for (int32_t id : {601, 602, 603})
         Bind(
             wxEVT_BUTTON, [this, id](wxCommandEvent&) { model_->EvCommand(id); }, id);
