@@ -32,12 +32,6 @@ const std::array<PlanetChoice, 38> PlanetChoiceTable = {{
     {32, 5}, {33, 5}, {9, 0},  {25, 5}, {34, 0}, {35, 0}, {36, 0}, {-1, 0},
 }};
 
-std::string BodyName(int32_t body) {
-    if (body < 0 || body >= kBodyCount) return {};
-    const char* key = foundation::GetTableString(3500 + body);
-    return *key ? foundation::TranslateUtf8(key) : std::string();
-}
-
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;

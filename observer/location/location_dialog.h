@@ -21,9 +21,6 @@ struct PlanetChoice {
 // The planet list, in order; ends with body -1.
 extern const std::array<PlanetChoice, 38> PlanetChoiceTable;
 
-// BodyName: the translated string-table text 43500 + index; empty outside 0 to 186.
-std::string BodyName(int32_t body);
-
 class TLocationDialog {
   public:
     static constexpr int32_t kComboId = 301, kPlanetListId = 501;

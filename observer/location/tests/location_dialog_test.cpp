@@ -34,6 +34,7 @@ class FakeBodyTable : public BodyTableAccess {
     bool ShownOnItsOwn(int32_t) const override { return true; }
     Matrix3 Orientation(int32_t) const override { return orientation_; }
     double RotationRate(int32_t) const override { return 360.0; }
+    std::span<const std::byte> RecordBytes(int32_t) const override { return {}; }
 
   private:
     Matrix3 orientation_;
