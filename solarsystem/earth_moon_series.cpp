@@ -1,6 +1,7 @@
 #include "solarsystem/earth_moon_series.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "foundation/geometry/frames.h"
 #include "observer/time/time_state.h"
@@ -48,6 +49,12 @@ double WrapLunarArcseconds(double x) {
     return x;
 }
 
+double ReduceEulerAngle(double a) {
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+    a -= twoPi * std::trunc(a / twoPi);
+    return a > std::numbers::pi ? a - twoPi : a;
+}
+
 int32_t EvalBarycentreSeries(double jd, const PlanetSeriesTable& table, Vector3d& position, int32_t n,
                              Vector3d* velocity) {
     const SeriesSums s = EvalIntegerSeries(jd, table);
@@ -56,7 +63,8 @@ int32_t EvalBarycentreSeries(double jd, const PlanetSeriesTable& table, Vector3d
     const double R = table.distance * (1.0 + s.value[2] * kRadiansPerArcsecond);
     position = SphericalToVector(L, B, R);
     if (velocity != nullptr) {
-        const double Ldot = MeanArguments.rate[n] / kSecondsPerCentury + s.derivative[0] * kRadiansPerArcsecond;
+        const double Ldot =
+            MeanArguments.rate[n] / kSecondsPerCentury + s.derivative[0] * kRadiansPerArcsecond;
         const double Bdot = s.derivative[1] * kRadiansPerArcsecond;
         const double Rdot = table.distance * s.derivative[2] * kRadiansPerArcsecond;
         *velocity = SphericalRateToVelocity(L, B, R, Ldot, Bdot, Rdot);
@@ -82,7 +90,8 @@ double EvalLunarLatitude(double jd, const PlanetSeriesTable& table, double* rate
     return s.value[0];
 }
 
-int32_t EvalLibrationSeries(double jd, const PlanetSeriesTable& table, double (&values)[3], double (*rates)[3]) {
+int32_t EvalLibrationSeries(double jd, const PlanetSeriesTable& table, double (&values)[3],
+                            double (*rates)[3]) {
     const SeriesSums s = EvalIntegerSeries(jd, table);
     for (int v = 0; v < 3; ++v) {
         values[v] = s.value[v];
@@ -125,11 +134,7 @@ void ComputeMoonOrientation(double jd, Matrix3& orientation, Matrix3& rate) {
     }
     double angle[3] = {p[0], p[1], p[2] - p[0]};
     const double angleRate[3] = {r[0], r[1], r[2] - r[0]};
-    constexpr double twoPi = 2.0 * 3.14159265358979323846;
-    for (double& a : angle) {
-        a -= twoPi * std::trunc(a / twoPi);
-        if (a > 3.14159265358979323846) a -= twoPi;
-    }
+    for (double& a : angle) a = ReduceEulerAngle(a);
     const Matrix3 Yphi = RotationY(angle[0]), Xtheta = RotationX(angle[1]), Ypsi = RotationY(angle[2]);
     const Matrix3 Qt = EclipticOfDateMatrix().Transposed();
     orientation = (Qt * Yphi * Xtheta * Ypsi).Transposed();

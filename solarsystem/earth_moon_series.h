@@ -46,6 +46,10 @@ void ComputeEarthMoonBarycentre(double jd);
 // orientation too when withOrientation is not 0. Records MoonDayValue.
 void ComputeMoon(double jd, int32_t withOrientation);
 
+// Reduces an Euler angle (radians) into (-2 pi, pi]: less 2 pi times its quotient by 2 pi taken
+// toward zero, then less 2 pi above pi.
+double ReduceEulerAngle(double a);
+
 // Wraps arcseconds into (-651000, 645000]: one turn up below -645000, then one down above 645000.
 double WrapLunarArcseconds(double x);
 

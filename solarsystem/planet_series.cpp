@@ -37,7 +37,8 @@ constexpr PlanetArgument kPlanetArguments[10] = {
 
 // Value and derivative of sum c[k] T^k by Horner's rule, c given highest power first.
 template <typename Coefficient>
-inline void Horner(const Coefficient* c, int32_t stride, int32_t p, double T, double& value, double& derivative) {
+inline void Horner(const Coefficient* c, int32_t stride, int32_t p, double T, double& value,
+                   double& derivative) {
     double v = static_cast<double>(c[0]);
     double d = 0.0;
     for (int32_t k = 1; k <= p; ++k) {
@@ -129,7 +130,8 @@ SeriesSums Walk(const PlanetSeriesTable& table, double T, const double (&rate)[k
 // Linear part reduced to one turn, plus T^2 (q0 + q1 T + ...) unreduced; arcseconds, with the
 // rate in arcseconds per Julian century.
 template <size_t N>
-void MeanArgument(double T, double rate, double atJ2000, const double (&q)[N], double& value, double& dvalue) {
+void MeanArgument(double T, double rate, double atJ2000, const double (&q)[N], double& value,
+                  double& dvalue) {
     double poly = 0.0, dpoly = 0.0;
     for (size_t k = N; k-- > 0;) {
         dpoly = dpoly * T + poly;
@@ -198,8 +200,8 @@ void ComputeMeanArguments(double jd) {
     Store(9, 0.0, 0.0);  // no table uses it
 
     // Lunar arguments (Chapront-Touze and Chapront, with Moshier's DE404 adjustments).
-    static constexpr double qD[] = {-6.735220237445752,   0.006949274683605842, -3.702060118571e-5,
-                                    2.560078201452e-9,    2.555243317839e-11,   -3.207663637426e-13};
+    static constexpr double qD[] = {-6.735220237445752, 0.006949274683605842, -3.702060118571e-5,
+                                    2.560078201452e-9,  2.555243317839e-11,   -3.207663637426e-13};
     MeanArgument(T, 1602961600.9939659, 1072261.2202445078, qD, v, r), Store(10, v, r);
     static constexpr double qF[] = {-13.117809789650071, -0.0007531187848233799, -2.165750777942e-6,
                                     -2.790392351314e-9,  4.189032191814e-11,     4.474984866301e-13};
@@ -223,14 +225,15 @@ void ComputeMeanArguments(double jd) {
     Store(18, L - F, Ldot - Fdot);
 
     // General precession in longitude, pA, and its rate.
-    static constexpr double pA[] = {0.0,          5028.791959, 1.105414,   7.6e-5,     -2.35316e-5, -1.8055e-8,
-                                    1.7451e-10,   1.3095e-12,  2.424e-15,  -4.759e-17, -8.66e-20};
+    static constexpr double pA[] = {0.0,        5028.791959, 1.105414,  7.6e-5,     -2.35316e-5, -1.8055e-8,
+                                    1.7451e-10, 1.3095e-12,  2.424e-15, -4.759e-17, -8.66e-20};
     double precession = 0.0, dprecession = 0.0;
     for (size_t k = std::size(pA); k-- > 0;) {
         dprecession = dprecession * T + precession;
         precession = precession * T + pA[k];
     }
-    const double node = 324000.0 - (629543.967373 + T * (-867.919986 + T * (0.153382 + T * (2.6e-5 + T * -4e-6))));
+    const double node =
+        324000.0 - (629543.967373 + T * (-867.919986 + T * (0.153382 + T * (2.6e-5 + T * -4e-6))));
     const double dnode = -(-867.919986 + T * (2 * 0.153382 + T * (3 * 2.6e-5 + T * 4 * -4e-6)));
     Store(19, node + (L - F) - precession, dnode + (Ldot - Fdot) - dprecession);
 
@@ -241,7 +244,8 @@ void ComputeMeanArguments(double jd) {
 }
 
 SeriesSums WalkSeriesTerms(const PlanetSeriesTable& table, double T,
-                           const double (&argumentRate)[kSeriesArgumentCount + 1], bool reduceFirstPolynomial) {
+                           const double (&argumentRate)[kSeriesArgumentCount + 1],
+                           bool reduceFirstPolynomial) {
     for (const SeriesVariable& v : table.variables) {
         if (v.real != nullptr) return Walk<double>(table, T, argumentRate, reduceFirstPolynomial);
         if (v.integer != nullptr) return Walk<int32_t>(table, T, argumentRate, reduceFirstPolynomial);

@@ -118,7 +118,8 @@ struct SeriesSums {
 // table fills are summed. With `reduceFirstPolynomial` the polynomial term of variable 1 is
 // reduced to whole turns of 1296000 (the planets' longitude).
 SeriesSums WalkSeriesTerms(const PlanetSeriesTable& table, double T,
-                           const double (&argumentRate)[kSeriesArgumentCount + 1], bool reduceFirstPolynomial);
+                           const double (&argumentRate)[kSeriesArgumentCount + 1],
+                           bool reduceFirstPolynomial);
 
 // (R cos B cos L, R sin B, R cos B sin L) and its time derivative from the rates of L, B, R.
 Vector3d SphericalToVector(double L, double B, double R);

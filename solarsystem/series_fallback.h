@@ -30,8 +30,8 @@ extern const SeriesFallbackElementsTables SeriesFallbackElements;
 // Inclination of the ecliptic of date to the J2000 ecliptic, radians, as a polynomial in Julian
 // millennia from J2000, highest power first (Laskar, Astron. Astrophys. 157, 59 (1986)).
 inline constexpr std::array<double, 11> EclipticInclinationPolynomial = {
-    1.2147e-16,  7.3759e-17,      -8.26287e-14, 2.50341e-13,  2.4650839e-11, -5.4000441e-11,
-    1.32115526e-9, -6.012e-7, -1.62442e-5, 0.00227850649, 0.0};
+    1.2147e-16, 7.3759e-17,  -8.26287e-14,  2.50341e-13, 2.4650839e-11, -5.4000441e-11, 1.32115526e-9,
+    -6.012e-7,  -1.62442e-5, 0.00227850649, 0.0};
 
 // Outside the series range of `body` (0 to 10) blends position (m), earlier (m, one second
 // before) and velocity (m/s), internal frame (body 10 geocentric, body 3 the Earth-Moon

@@ -61,18 +61,20 @@ void MoonModel(double d, double& ra, double& dec, double& w) {
                           (239.961 + 0.1643573 * d) * kDeg,
                           (25.053 + 12.9590088 * d) * kDeg};
     ra = 269.9949 + 0.0031 * T - 3.8787 * std::sin(E[1]) - 0.1204 * std::sin(E[2]) + 0.0700 * std::sin(E[3]) -
-         0.0172 * std::sin(E[4]) + 0.0072 * std::sin(E[6]) - 0.0052 * std::sin(E[10]) + 0.0043 * std::sin(E[13]);
+         0.0172 * std::sin(E[4]) + 0.0072 * std::sin(E[6]) - 0.0052 * std::sin(E[10]) +
+         0.0043 * std::sin(E[13]);
     dec = 66.5392 + 0.0130 * T + 1.5419 * std::cos(E[1]) + 0.0239 * std::cos(E[2]) - 0.0278 * std::cos(E[3]) +
-          0.0068 * std::cos(E[4]) - 0.0029 * std::cos(E[6]) + 0.0009 * std::cos(E[7]) + 0.0008 * std::cos(E[10]) -
-          0.0009 * std::cos(E[13]);
+          0.0068 * std::cos(E[4]) - 0.0029 * std::cos(E[6]) + 0.0009 * std::cos(E[7]) +
+          0.0008 * std::cos(E[10]) - 0.0009 * std::cos(E[13]);
     w = 38.3213 + 13.17635815 * d - 1.4e-12 * d * d + 3.5610 * std::sin(E[1]) + 0.1208 * std::sin(E[2]) -
-        0.0642 * std::sin(E[3]) + 0.0158 * std::sin(E[4]) + 0.0252 * std::sin(E[5]) - 0.0066 * std::sin(E[6]) -
-        0.0047 * std::sin(E[7]) - 0.0046 * std::sin(E[8]) + 0.0028 * std::sin(E[9]) + 0.0052 * std::sin(E[10]) +
-        0.0040 * std::sin(E[11]) + 0.0019 * std::sin(E[12]) - 0.0044 * std::sin(E[13]);
+        0.0642 * std::sin(E[3]) + 0.0158 * std::sin(E[4]) + 0.0252 * std::sin(E[5]) -
+        0.0066 * std::sin(E[6]) - 0.0047 * std::sin(E[7]) - 0.0046 * std::sin(E[8]) +
+        0.0028 * std::sin(E[9]) + 0.0052 * std::sin(E[10]) + 0.0040 * std::sin(E[11]) +
+        0.0019 * std::sin(E[12]) - 0.0044 * std::sin(E[13]);
 }
-constexpr double kModelRates[14] = {0,         -0.0529921, -0.1059842, 13.0120009, 13.3407154,
-                                    0.9856003, 26.4057084, 13.0649930, 0.3287146,  1.7484877,
-                                    -0.1589763, 0.0036096, 0.1643573,  12.9590088};
+constexpr double kModelRates[14] = {0,          -0.0529921, -0.1059842, 13.0120009, 13.3407154,
+                                    0.9856003,  26.4057084, 13.0649930, 0.3287146,  1.7484877,
+                                    -0.1589763, 0.0036096,  0.1643573,  12.9590088};
 
 struct Vec {
     double x, y, z;
@@ -149,7 +151,8 @@ Combination Match(double rate) {
                                 int weight = 0;
                                 for (int v : c) weight += std::abs(v);
                                 if (weight == 0) continue;
-                                if (error < bestError - 1e-9 || (std::fabs(error - bestError) <= 1e-9 && weight < bestWeight)) {
+                                if (error < bestError - 1e-9 ||
+                                    (std::fabs(error - bestError) <= 1e-9 && weight < bestWeight)) {
                                     best = c, bestError = error, bestWeight = weight;
                                 }
                             }
@@ -219,7 +222,8 @@ int main(int argc, char** argv) {
     std::vector<Combination> matched(14);
     for (int k = 1; k <= 13; ++k) {
         matched[k] = Match(kModelRates[k]);
-        std::fprintf(stderr, "E%-2d rate %+.7f matched %+.7f deg/day\n", k, kModelRates[k], RateDegPerDay(matched[k]));
+        std::fprintf(stderr, "E%-2d rate %+.7f matched %+.7f deg/day\n", k, kModelRates[k],
+                     RateDegPerDay(matched[k]));
     }
     std::map<Combination, int> seen;
     std::vector<Combination> terms;
@@ -233,7 +237,8 @@ int main(int argc, char** argv) {
     for (int k = 1; k <= 13; ++k) add(matched[k]);
     for (int k = 2; k <= 13; ++k) {
         Combination plus{}, minus{};
-        for (int i = 0; i < 20; ++i) plus[i] = matched[k][i] + matched[1][i], minus[i] = matched[k][i] - matched[1][i];
+        for (int i = 0; i < 20; ++i)
+            plus[i] = matched[k][i] + matched[1][i], minus[i] = matched[k][i] - matched[1][i];
         add(plus), add(minus);
     }
     for (int j = 2; j <= 3; ++j) {  // harmonics of the node
@@ -249,7 +254,7 @@ int main(int argc, char** argv) {
     std::vector<double> A(static_cast<size_t>(n * n), 0.0);
     std::vector<std::vector<double>> b(3, std::vector<double>(static_cast<size_t>(n), 0.0));
     std::vector<double> row(static_cast<size_t>(n));
-    auto targets = [&](double jd, double (&s)[3]) {
+    auto targets = [&](double jd, double(&s)[3]) {
         Vec x, pole;
         ModelAxes(jd, x, pole);
         double phi, theta, psi;
@@ -291,7 +296,7 @@ int main(int argc, char** argv) {
     // constant offset of each angle: the published polynomial belongs to the principal-axis frame
     // of the Moon, the model to the mean-Earth frame, which differ by a fixed rotation of about
     // 0.02 degrees that no periodic term can take up.
-    auto residual = [&](const double (&offset)[3], double (&meanError)[3], double& worst, double& rms) {
+    auto residual = [&](const double(&offset)[3], double(&meanError)[3], double& worst, double& rms) {
         worst = 0;
         double sumSquares = 0;
         long count = 0;
@@ -348,7 +353,8 @@ int main(int argc, char** argv) {
             if (c[i] == 0) continue;
             stream.push_back(c[i]);
             stream.push_back(i);
-            maxHarmonic[static_cast<size_t>(i - 1)] = std::max(maxHarmonic[static_cast<size_t>(i - 1)], std::abs(c[i]));
+            maxHarmonic[static_cast<size_t>(i - 1)] =
+                std::max(maxHarmonic[static_cast<size_t>(i - 1)], std::abs(c[i]));
         }
         stream.push_back(0);
     }
@@ -359,21 +365,23 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out,
-                 "// Generated by datagen/libration/fit_libration. Do not edit.\n"
-                 "//\n"
-                 "// The Moon's libration series: the published polynomial term, and %d periodic terms fitted\n"
-                 "// to the IAU 2009 rotation model of the Moon (Archinal et al., Celest. Mech. Dyn. Astr. 109,\n"
-                 "// 101), transcribed from poliastro (MIT licence), sampled daily over 1600-2400.\n"
-                 "// Body axes against the model: max %.5f deg, rms %.5f deg; less the constant offsets of\n"
-                 "// the principal-axis frame of the polynomial term from the model's mean-Earth frame\n"
-                 "// (%.2f, %.2f, %.2f arcsec in the three angles): max %.5f deg, rms %.5f deg.\n\n"
-                 "#include \"solarsystem/generated/series_tables.h\"\n\nnamespace solarsystem {\n\n",
-                 nTerms, worst, rms, frameOffset[0], frameOffset[1], frameOffset[2], worstFree, rmsFree);
-    std::fprintf(out, "// %d terms, %zu stream bytes, %d coefficients per variable.\n", nTerms + 1, stream.size(),
-                 perVariable);
+    std::fprintf(
+        out,
+        "// Generated by datagen/libration/fit_libration. Do not edit.\n"
+        "//\n"
+        "// The Moon's libration series: the published polynomial term, and %d periodic terms fitted\n"
+        "// to the IAU 2009 rotation model of the Moon (Archinal et al., Celest. Mech. Dyn. Astr. 109,\n"
+        "// 101), transcribed from poliastro (MIT licence), sampled daily over 1600-2400.\n"
+        "// Body axes against the model: max %.5f deg, rms %.5f deg; less the constant offsets of\n"
+        "// the principal-axis frame of the polynomial term from the model's mean-Earth frame\n"
+        "// (%.2f, %.2f, %.2f arcsec in the three angles): max %.5f deg, rms %.5f deg.\n\n"
+        "#include \"solarsystem/generated/series_tables.h\"\n\nnamespace solarsystem {\n\n",
+        nTerms, worst, rms, frameOffset[0], frameOffset[1], frameOffset[2], worstFree, rmsFree);
+    std::fprintf(out, "// %d terms, %zu stream bytes, %d coefficients per variable.\n", nTerms + 1,
+                 stream.size(), perVariable);
     std::fprintf(out, "constexpr int8_t kLibrationArguments[] = {");
-    for (size_t i = 0; i < stream.size(); ++i) std::fprintf(out, "%s%d,", i % 20 == 0 ? "\n    " : " ", stream[i]);
+    for (size_t i = 0; i < stream.size(); ++i)
+        std::fprintf(out, "%s%d,", i % 20 == 0 ? "\n    " : " ", stream[i]);
     std::fprintf(out, "\n};\n");
     for (int v = 0; v < 3; ++v) {
         std::fprintf(out, "constexpr int32_t kLibrationVariable%d[] = {\n    %.0f, %.0f, %.0f, %.0f,", v + 1,
@@ -383,7 +391,8 @@ int main(int argc, char** argv) {
         std::fprintf(out, "\n};\n");
     }
     std::fprintf(out, "\nconstexpr PlanetSeriesTable LibrationSeries{\n    19,\n    {");
-    for (int i = 0; i < 19; ++i) std::fprintf(out, "%s%d", i ? ", " : "", maxHarmonic[static_cast<size_t>(i)]);
+    for (int i = 0; i < 19; ++i)
+        std::fprintf(out, "%s%d", i ? ", " : "", maxHarmonic[static_cast<size_t>(i)]);
     std::fprintf(out,
                  "},\n    3,\n    kLibrationArguments,\n"
                  "    {{{nullptr, kLibrationVariable1, %d},\n"

@@ -26,16 +26,20 @@ double SolveKeplerSafeguarded(double m, double e) {
             E = lo + half;
             if (!(std::fabs(half) >= 1e-12)) break;
             f = e * std::sin(E) + c - E;
-            if (f < 0) hi = E;
-            else lo = E;
+            if (f < 0)
+                hi = E;
+            else
+                lo = E;
             forceBisection = false;
         } else {
             E = candidate;
             if (!(std::fabs(step) >= 1e-12)) break;
             f = e * std::sin(E) + c - E;
             const double oldWidth = hi - lo;
-            if (f < 0) hi = E;
-            else lo = E;
+            if (f < 0)
+                hi = E;
+            else
+                lo = E;
             forceBisection = (hi - lo) > 0.8 * oldWidth;
         }
     }

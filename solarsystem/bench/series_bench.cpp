@@ -4,37 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "foundation/geometry/frames.h"
 #include "foundation/globals/program_globals.h"
 #include "observer/time/time_state.h"
+#include "platform/testing/allocation_count.h"
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/bodies/chart_inputs.h"
 #include "solarsystem/earth_moon_series.h"
 #include "solarsystem/generated/series_tables.h"
 #include "solarsystem/planet_series.h"
-
-namespace {
-
-std::atomic<long> Allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// The replaced operator new above takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -94,14 +73,14 @@ void BM_SunPlanetsEarthMoonPerInstant(benchmark::State& state) {
     StartUp();
     double jd = 2460000.5;
     ComputeBodyPosition(jd, kEarth);
-    const long before = Allocations.load();
+    const long before = norvane_testing::AllocationCount();
     for (auto _ : state) {
         jd += 0.001;
         for (int32_t i = 0; i <= 10; ++i) ComputeBodyPosition(jd, i);
         benchmark::DoNotOptimize(BodyTable[kMoon].position->x);
     }
-    state.counters["allocs_per_call"] =
-        static_cast<double>(Allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_call"] = static_cast<double>(norvane_testing::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SunPlanetsEarthMoonPerInstant)->Unit(benchmark::kMicrosecond);
 

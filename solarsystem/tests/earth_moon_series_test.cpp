@@ -30,6 +30,22 @@ TEST_F(EarthMoonSeries, LunarWrap) {
     }
 }
 
+TEST_F(EarthMoonSeries, EulerAnglesReduceIntoTheirRange) {
+    constexpr double twoPi = 2 * M_PI;
+    struct Case {
+        double in, out;
+    };
+    for (const Case& c : {Case{7.0, 7.0 - twoPi}, Case{4.0, 4.0 - twoPi}, Case{-7.0, -7.0 + twoPi}, Case{-4.0, -4.0},
+                          Case{M_PI, M_PI}, Case{0.5, 0.5}, Case{3 * twoPi + 1.0, 1.0}}) {
+        EXPECT_NEAR(ReduceEulerAngle(c.in), c.out, 1e-12) << c.in;
+    }
+    for (double a = -40.0; a < 40.0; a += 0.0137) {
+        const double r = ReduceEulerAngle(a);
+        EXPECT_GT(r, -twoPi);
+        EXPECT_LE(r, M_PI);
+    }
+}
+
 TEST_F(EarthMoonSeries, MoonWithoutOrientationLeavesItsMatrices) {
     const Matrix3 marker(1, 2, 3, 4, 5, 6, 7, 8, 9);
     *BodyTable[kMoon].orientation = marker;
@@ -54,7 +70,8 @@ TEST_F(EarthMoonSeries, PreviousOrientationIsOrientationMinusRate) {
     const double earlier = jd - 1.0 / 86400.0;
     const double seconds = (jd - earlier) * 86400.0;  // one second, as the day numbers hold it
     ComputeMoonOrientation(earlier, before, unused);
-    for (int k = 0; k < 9; ++k) EXPECT_NEAR((orientation.m[k] - before.m[k]) / seconds, rate.m[k], 1e-11) << k;
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR((orientation.m[k] - before.m[k]) / seconds, rate.m[k], 1e-11) << k;
 }
 
 TEST_F(EarthMoonSeries, BarycentreLeavesLastSeriesCoordinatesAndTheMoonWritesThem) {
@@ -119,15 +136,16 @@ void ExpectVelocityMatches(const std::function<void(double, Vector3d&, Vector3d*
 }
 
 TEST_F(EarthMoonSeries, VelocitiesMatchTheDifferenceOfPositions) {
-    for (const PlanetSeriesTable* t : {&MercurySeries, &VenusSeries, &MarsSeries, &JupiterSeries, &SaturnSeries,
-                                       &UranusSeries, &NeptuneSeries, &PlutoSeries}) {
+    for (const PlanetSeriesTable* t : {&MercurySeries, &VenusSeries, &MarsSeries, &JupiterSeries,
+                                       &SaturnSeries, &UranusSeries, &NeptuneSeries, &PlutoSeries}) {
         ExpectVelocityMatches([t](double jd, Vector3d& p, Vector3d* v) { EvalPlanetSeries(jd, *t, p, v); },
                               t == &MercurySeries ? "Mercury" : "planet");
     }
     ExpectVelocityMatches(
         [](double jd, Vector3d& p, Vector3d* v) { EvalBarycentreSeries(jd, BarycentreSeries, p, 3, v); },
         "barycentre");
-    ExpectVelocityMatches([](double jd, Vector3d& p, Vector3d* v) { ComputeMoonGeocentric(jd, p, v); }, "Moon");
+    ExpectVelocityMatches([](double jd, Vector3d& p, Vector3d* v) { ComputeMoonGeocentric(jd, p, v); },
+                          "Moon");
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ Walked WalkStream(const PlanetSeriesTable& t) {
         if (k > 0) {
             for (int i = 0; i < k; ++i) {
                 const int j = *p++, m = *p++;
-                w.maxHarmonic[static_cast<size_t>(m - 1)] = std::max(w.maxHarmonic[static_cast<size_t>(m - 1)], std::abs(j));
+                w.maxHarmonic[static_cast<size_t>(m - 1)] =
+                    std::max(w.maxHarmonic[static_cast<size_t>(m - 1)], std::abs(j));
             }
         }
         const int power = *p++;
@@ -55,20 +56,138 @@ struct TableRow {
 
 TEST(SeriesTables, EveryCompiledStreamHasTheDescribedStructure) {
     const std::vector<TableRow> rows = {
-        {"Mercury", &MercurySeries, 9, {11, 14, 10, 11, 4, 5, 2, 0, 0}, 6, 130, 747, 400, 0.3870983098, 1.0, false, {0, 1, 2}},
-        {"Venus", &VenusSeries, 9, {5, 14, 13, 8, 4, 5, 1, 0, 0}, 5, 108, 639, 284, 0.72332982, 1.0, false, {0, 1, 2}},
-        {"Barycentre", &BarycentreSeries, 12, {2, 11, 14, 19, 6, 10, 2, 2, 0, 1, 1, 4}, 3, 233, 1483, 738,
-         1.000139872959708, 0.0001, true, {0, 1, 2}},
-        {"Mars", &MarsSeries, 9, {0, 5, 12, 24, 9, 7, 3, 2, 0}, 5, 201, 1291, 677, 1.53033488271, 1.0, false, {0, 1, 2}},
-        {"Jupiter", &JupiterSeries, 9, {0, 0, 1, 0, 9, 16, 7, 5, 0}, 6, 142, 905, 595, 5.2026032092, 1.0, false, {0, 1, 2}},
-        {"Saturn", &SaturnSeries, 9, {0, 0, 1, 0, 8, 18, 9, 5, 0}, 7, 215, 1453, 788, 9.55758135486, 1.0, false, {0, 1, 2}},
-        {"Uranus", &UranusSeries, 9, {0, 0, 0, 0, 5, 10, 9, 12, 0}, 6, 177, 1167, 532, 19.2184460618, 1.0, false, {0, 1, 2}},
-        {"Neptune", &NeptuneSeries, 9, {0, 0, 0, 0, 3, 8, 7, 9, 0}, 3, 59, 369, 162, 30.1103868694, 1.0, false, {0, 1, 2}},
-        {"Pluto", &PlutoSeries, 9, {0, 0, 0, 0, 2, 2, 9, 13, 13}, 7, 173, 1087, 604, 39.54, 1.0, false, {0, 1, 2}},
-        {"Lunar longitude and radius", &LunarLongitudeRadiusSeries, 14, {3, 26, 29, 23, 5, 10, 0, 0, 0, 8, 4, 4, 6, 2},
-         3, 632, 5019, 1562, 0.00257356868953, 0.0001, true, {0, 2}},
-        {"Lunar latitude", &LunarLatitudeSeries, 14, {0, 26, 29, 8, 3, 5, 0, 0, 0, 6, 5, 3, 5, 1}, 3, 361, 3157, 850,
-         0.0, 0.0001, true, {0}},
+        {"Mercury",
+         &MercurySeries,
+         9,
+         {11, 14, 10, 11, 4, 5, 2, 0, 0},
+         6,
+         130,
+         747,
+         400,
+         0.3870983098,
+         1.0,
+         false,
+         {0, 1, 2}},
+        {"Venus",
+         &VenusSeries,
+         9,
+         {5, 14, 13, 8, 4, 5, 1, 0, 0},
+         5,
+         108,
+         639,
+         284,
+         0.72332982,
+         1.0,
+         false,
+         {0, 1, 2}},
+        {"Barycentre",
+         &BarycentreSeries,
+         12,
+         {2, 11, 14, 19, 6, 10, 2, 2, 0, 1, 1, 4},
+         3,
+         233,
+         1483,
+         738,
+         1.000139872959708,
+         0.0001,
+         true,
+         {0, 1, 2}},
+        {"Mars",
+         &MarsSeries,
+         9,
+         {0, 5, 12, 24, 9, 7, 3, 2, 0},
+         5,
+         201,
+         1291,
+         677,
+         1.53033488271,
+         1.0,
+         false,
+         {0, 1, 2}},
+        {"Jupiter",
+         &JupiterSeries,
+         9,
+         {0, 0, 1, 0, 9, 16, 7, 5, 0},
+         6,
+         142,
+         905,
+         595,
+         5.2026032092,
+         1.0,
+         false,
+         {0, 1, 2}},
+        {"Saturn",
+         &SaturnSeries,
+         9,
+         {0, 0, 1, 0, 8, 18, 9, 5, 0},
+         7,
+         215,
+         1453,
+         788,
+         9.55758135486,
+         1.0,
+         false,
+         {0, 1, 2}},
+        {"Uranus",
+         &UranusSeries,
+         9,
+         {0, 0, 0, 0, 5, 10, 9, 12, 0},
+         6,
+         177,
+         1167,
+         532,
+         19.2184460618,
+         1.0,
+         false,
+         {0, 1, 2}},
+        {"Neptune",
+         &NeptuneSeries,
+         9,
+         {0, 0, 0, 0, 3, 8, 7, 9, 0},
+         3,
+         59,
+         369,
+         162,
+         30.1103868694,
+         1.0,
+         false,
+         {0, 1, 2}},
+        {"Pluto",
+         &PlutoSeries,
+         9,
+         {0, 0, 0, 0, 2, 2, 9, 13, 13},
+         7,
+         173,
+         1087,
+         604,
+         39.54,
+         1.0,
+         false,
+         {0, 1, 2}},
+        {"Lunar longitude and radius",
+         &LunarLongitudeRadiusSeries,
+         14,
+         {3, 26, 29, 23, 5, 10, 0, 0, 0, 8, 4, 4, 6, 2},
+         3,
+         632,
+         5019,
+         1562,
+         0.00257356868953,
+         0.0001,
+         true,
+         {0, 2}},
+        {"Lunar latitude",
+         &LunarLatitudeSeries,
+         14,
+         {0, 26, 29, 8, 3, 5, 0, 0, 0, 6, 5, 3, 5, 1},
+         3,
+         361,
+         3157,
+         850,
+         0.0,
+         0.0001,
+         true,
+         {0}},
     };
     for (const TableRow& r : rows) {
         SCOPED_TRACE(r.name);
@@ -88,7 +207,8 @@ TEST(SeriesTables, EveryCompiledStreamHasTheDescribedStructure) {
         EXPECT_EQ(w.maxHarmonic, harmonics);
         for (int v = 0; v < 3; ++v) {
             const SeriesVariable& var = t.variables[static_cast<size_t>(v)];
-            const bool used = std::find(r.usedVariables.begin(), r.usedVariables.end(), v) != r.usedVariables.end();
+            const bool used =
+                std::find(r.usedVariables.begin(), r.usedVariables.end(), v) != r.usedVariables.end();
             EXPECT_EQ(used ? r.perVariable : 0, var.count) << "variable " << v + 1;
             EXPECT_EQ(used && r.integer, var.integer != nullptr);
             EXPECT_EQ(used && !r.integer, var.real != nullptr);
@@ -106,8 +226,8 @@ TEST(SeriesTables, TellingRows) {
     const double* mr = MercurySeries.variables[2].real;
     EXPECT_EQ(std::vector<int>(MercurySeries.arguments.begin(), MercurySeries.arguments.begin() + 10),
               (std::vector<int>{0, 3, 3, 1, 1, -10, 3, 11, 4, 0}));
-    EXPECT_EQ(std::vector<double>(ml, ml + 6),
-              (std::vector<double>{35.85255, -163.26379, 53810162857.56026, 908082.18475, 0.05214, -0.07712}));
+    EXPECT_EQ(std::vector<double>(ml, ml + 6), (std::vector<double>{35.85255, -163.26379, 53810162857.56026,
+                                                                    908082.18475, 0.05214, -0.07712}));
     EXPECT_EQ(std::vector<double>(mb, mb + 6),
               (std::vector<double>{68.33369, 422.77623, -2057.26405, -2522.29068, -0.0003, -0.00009}));
     EXPECT_EQ(std::vector<double>(mr, mr + 6),
@@ -194,7 +314,8 @@ class SeriesWalker : public testing::SeriesTest {};
 TEST_F(SeriesWalker, PolynomialTermIsHornersValueAndDerivative) {
     static constexpr int8_t stream[] = {0, 3, -1};
     static constexpr double c[] = {2.0, -3.0, 5.0, 7.0};  // 2T^3 - 3T^2 + 5T + 7
-    const PlanetSeriesTable t{9, {}, 3, stream, {{{c, nullptr, 4}, {c, nullptr, 4}, {c, nullptr, 4}}}, 1.0, 3652500.0, 1.0};
+    const PlanetSeriesTable t{
+        9, {}, 3, stream, {{{c, nullptr, 4}, {c, nullptr, 4}, {c, nullptr, 4}}}, 1.0, 3652500.0, 1.0};
     const double rate[kSeriesArgumentCount + 1] = {};
     const double T = 0.37;
     const SeriesSums s = WalkSeriesTerms(t, T, rate, false);
@@ -270,7 +391,8 @@ TEST_F(SeriesWalker, AtJ2000EveryPolynomialIsItsConstant) {
     static constexpr double l[] = {9.0, 8.0, 7.0, 1296100.0, 5.0, 4.0, 3.0};
     static constexpr double b[] = {9.0, 8.0, 7.0, 100.0, 5.0, 4.0, 0.5};
     static constexpr double r[] = {9.0, 8.0, 7.0, 1000.0, 5.0, 4.0, 20.0};
-    const PlanetSeriesTable t{9, {}, 3, stream, {{{l, nullptr, 7}, {b, nullptr, 7}, {r, nullptr, 7}}}, 2.0, 3652500.0, 1.0};
+    const PlanetSeriesTable t{
+        9, {}, 3, stream, {{{l, nullptr, 7}, {b, nullptr, 7}, {r, nullptr, 7}}}, 2.0, 3652500.0, 1.0};
     Vector3d p;
     EvalPlanetSeries(2451545.0, t, p);
     EXPECT_DOUBLE_EQ(LastSeriesCoordinates.longitude, (100.0 + 3.0) * kArcsec);  // first reduced, second not
@@ -333,7 +455,9 @@ TEST_F(MeanArgumentsTest, RatesAreTheDerivativesOfTheAngles) {
     for (int i = 1; i <= kSeriesArgumentCount; ++i) {
         double d = plus.angle[i] - minus.angle[i];
         d -= 2 * M_PI * std::round(d / (2 * M_PI));
-        EXPECT_NEAR(d / (2 * h / 36525.0), MeanArguments.rate[i], 1e-6 * std::fabs(MeanArguments.rate[i]) + 1e-9) << i;
+        EXPECT_NEAR(d / (2 * h / 36525.0), MeanArguments.rate[i],
+                    1e-6 * std::fabs(MeanArguments.rate[i]) + 1e-9)
+            << i;
     }
 }
 

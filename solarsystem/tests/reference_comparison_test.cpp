@@ -72,7 +72,8 @@ TEST_F(ReferenceComparison, PlanetsAgainstVsop87) {
             EvalPlanetSeries(jd, *p.table, position);
             const double L = std::remainder(LastSeriesCoordinates.longitude - h.L * kDeg, 2 * M_PI);
             EXPECT_LT(std::fabs(L) * kArcsecPerRad, p.arcseconds) << p.name << " " << jd;
-            EXPECT_LT(std::fabs(LastSeriesCoordinates.latitude - h.B * kDeg) * kArcsecPerRad, p.arcseconds) << p.name;
+            EXPECT_LT(std::fabs(LastSeriesCoordinates.latitude - h.B * kDeg) * kArcsecPerRad, p.arcseconds)
+                << p.name;
             EXPECT_LT(std::fabs(LastSeriesCoordinates.distance / h.R - 1.0), 1e-5) << p.name << " " << jd;
         }
     }
@@ -136,8 +137,8 @@ TEST_F(ReferenceComparison, SiderealTimeAgainstErfa) {
         const double eps = eraObl80(ut, 0.0);
         const double apparent = GreenwichSiderealTime(ut, dpsi, std::cos(eps));
         const double equinoxes = dpsi * std::cos(eps);
-        EXPECT_NEAR(std::remainder(apparent - (gmst + equinoxes), 2 * M_PI), std::remainder(ours - gmst, 2 * M_PI),
-                    1e-9)
+        EXPECT_NEAR(std::remainder(apparent - (gmst + equinoxes), 2 * M_PI),
+                    std::remainder(ours - gmst, 2 * M_PI), 1e-9)
             << ut;
     }
 }

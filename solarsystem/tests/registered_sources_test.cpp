@@ -17,8 +17,9 @@ class RegisteredSources : public testing::SeriesTest {};
 TEST_F(RegisteredSources, StartUpInstallsTheSeries) {
     EXPECT_EQ(BodyTable[kEarth].source.series, &BarycentreSeries);
     EXPECT_EQ(BodyTable[5].source.series, &JupiterSeries);
-    EXPECT_TRUE(TheBodySources.evalPlanetSeries && TheBodySources.computeMoon && TheBodySources.greenwichSiderealTime &&
-                TheBodySources.computeEarthMoonBarycentre && TheBodySources.extrapolateOutsideSeriesRange);
+    EXPECT_TRUE(TheBodySources.evalPlanetSeries && TheBodySources.computeMoon &&
+                TheBodySources.greenwichSiderealTime && TheBodySources.computeEarthMoonBarycentre &&
+                TheBodySources.extrapolateOutsideSeriesRange);
 }
 
 TEST_F(RegisteredSources, BodiesStepOneSecondAndTheEarthMoonIdentitiesHold) {

@@ -14,7 +14,9 @@ struct Vectors {
     Vector3d position, earlier, velocity;
 };
 
-Vectors Sample() { return {Vector3d(1e11, 2e9, -3e10), Vector3d(1e11 - 5, 2e9 + 1, -3e10 + 2), Vector3d(5, -1, -2)}; }
+Vectors Sample() {
+    return {Vector3d(1e11, 2e9, -3e10), Vector3d(1e11 - 5, 2e9 + 1, -3e10 + 2), Vector3d(5, -1, -2)};
+}
 
 Vectors Apply(double jd, int32_t body, Vectors v) {
     ExtrapolateOutsideSeriesRange(jd, body, v.position, v.earlier, v.velocity);
@@ -51,7 +53,8 @@ TEST_F(SeriesFallback, BlendsOverAThousandDays) {
         const double jd = SeriesRangeEnd + 500.0;
         const Vectors orbit = Apply(jd, body, zero);  // half the orbit
         const Vectors mixed = Apply(jd, body, Sample());
-        EXPECT_NEAR(mixed.position.x, 0.5 * Sample().position.x + orbit.position.x, 1e-3 * std::fabs(orbit.position.x) + 1e-3);
+        EXPECT_NEAR(mixed.position.x, 0.5 * Sample().position.x + orbit.position.x,
+                    1e-3 * std::fabs(orbit.position.x) + 1e-3);
         const Vectors full = Apply(SeriesRangeEnd + 1000.0, body, Sample());
         const Vectors fullFromZero = Apply(SeriesRangeEnd + 1000.0, body, zero);
         EXPECT_EQ(full.position.x, fullFromZero.position.x) << body;

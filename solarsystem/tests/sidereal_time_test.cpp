@@ -21,7 +21,8 @@ TEST_F(SiderealTime, WorkedCases) {
     // 2451545.5 is 0h of the next day: G = G0 of that day, T0 = 1/36525.
     const double T0 = 0.5 / 36525.0;
     const double G0 = 24110.54841 + 8640184.7928613 * T0 + 0.0927695 * T0 * T0;
-    EXPECT_NEAR(GreenwichSiderealTime(2451545.5) / kRadPerSecond, G0 - 86400.0 * std::floor(G0 / 86400.0), 1e-6);
+    EXPECT_NEAR(GreenwichSiderealTime(2451545.5) / kRadPerSecond, G0 - 86400.0 * std::floor(G0 / 86400.0),
+                1e-6);
 }
 
 TEST_F(SiderealTime, AFullDayReducesToZero) {

@@ -15,8 +15,10 @@ TEST(EccentricAnomaly, Cases) {
         double M, e, reduced;
     };
     const Case cases[] = {
-        {0.001, 0.99, 0.001}, {7.0, 0.3, 7.0 - 2 * pi}, {-3.5, 0.5, -3.5 + 2 * pi}, {3.0, 0.9, 3.0},
-        {-0.2, 0.7, -0.2},    {pi, 0.5, pi},            {1e-9, 0.999, 1e-9},         {100.0, 0.2, std::remainder(100.0, 2 * pi)},
+        {0.001, 0.99, 0.001},       {7.0, 0.3, 7.0 - 2 * pi},
+        {-3.5, 0.5, -3.5 + 2 * pi}, {3.0, 0.9, 3.0},
+        {-0.2, 0.7, -0.2},          {pi, 0.5, pi},
+        {1e-9, 0.999, 1e-9},        {100.0, 0.2, std::remainder(100.0, 2 * pi)},
     };
     for (const Case& c : cases) {
         const double E = EccentricAnomaly(c.M, c.e);

@@ -1,44 +1,22 @@
 // A recomputation of the whole body table and its light-time step at the start-up view (observer
 // on the Earth, field of view level 12, every system computed), with the registered series of
-// the Sun, the planets, the Earth and the Moon and light fakes for the sources not built yet. The counter allocs_per_call must stay 0: nothing is allocated
-// per recomputation after the first.
+// the Sun, the planets, the Earth and the Moon and light fakes for the sources not built yet.
+// The counter allocs_per_call must stay 0: nothing is allocated per recomputation after the first.
 
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "foundation/geometry/frames.h"
 #include "foundation/globals/program_globals.h"
 #include "observer/location/site_values.h"
 #include "observer/projection/projection.h"
 #include "observer/projection/view_frame.h"
 #include "observer/time/time_state.h"
+#include "platform/testing/allocation_count.h"
 #include "solarsystem/bodies/body_computation.h"
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_sources.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/bodies/chart_inputs.h"
-#include "foundation/geometry/frames.h"
-
-namespace {
-
-std::atomic<long> Allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// The replaced operator new above takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -79,15 +57,15 @@ void BM_ComputeAllBodiesWithLightTime(benchmark::State& state) {
     observer::ViewState.observer = Vector3d(kAu, 0, 0);
     ComputeAllBodies(jd);
     ComputeLightTimeStep(jd);
-    const long before = Allocations.load();
+    const long before = norvane_testing::AllocationCount();
     for (auto _ : state) {
         jd += 0.001;
         ComputeAllBodies(jd);
         ComputeLightTimeStep(jd);
         benchmark::DoNotOptimize(BodyTable[60].position->x);
     }
-    state.counters["allocs_per_call"] =
-        static_cast<double>(Allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_call"] = static_cast<double>(norvane_testing::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
     foundation::InitProgramGlobals();
 }
 BENCHMARK(BM_ComputeAllBodiesWithLightTime);
