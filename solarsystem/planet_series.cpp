@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "observer/time/time_state.h"
+
 namespace solarsystem {
 
 MultipleAngleTablesRecord MultipleAngleTables;
@@ -265,7 +267,7 @@ Vector3d SphericalRateToVelocity(double L, double B, double R, double Ldot, doub
 }
 
 int32_t EvalPlanetSeries(double jd, const PlanetSeriesTable& table, Vector3d& position, Vector3d* velocity) {
-    const double T = (jd - kJ2000) / table.timeScale;
+    const double T = (jd - observer::J2000Jd) / table.timeScale;
     double rate[kSeriesArgumentCount + 1] = {};
     for (int32_t i = 1; i <= table.argumentCount && i <= 9; ++i) {
         const int32_t n = table.maximumHarmonic[static_cast<size_t>(i - 1)];

@@ -99,7 +99,7 @@ int32_t FillMultipleAngles(int32_t i, double a, int32_t n);
 void ComputeMeanArguments(double jd);
 
 // Heliocentric position (AU) and, when `velocity` is given, velocity (AU per second) of a planet
-// at jd (Julian day, TT) from its table, on the mean ecliptic and equinox of J2000 (x to the
+// at jd (Julian day, TT; T counted from observer::J2000Jd) from its table, on the mean ecliptic and equinox of J2000 (x to the
 // equinox, y to the north ecliptic pole, z to longitude 90 degrees). Sets LastSeriesCoordinates.
 // Returns 0.
 int32_t EvalPlanetSeries(double jd, const PlanetSeriesTable& table, Vector3d& position,
