@@ -32,13 +32,19 @@ TEST_F(SiderealTime, AFullDayReducesToZero) {
         ASSERT_GE(g, 0.0);
         ASSERT_LT(g, 2.0 * std::numbers::pi);
     }
-    // Sums within rounding of a whole day (G0 cancelled by the equation of the equinoxes) reduce
-    // to 0 or just below a day, never to a full turn.
+    // Sums within rounding of a whole day: G0 cancelled by the equation of the equinoxes. Bisect
+    // the nutation down to neighbouring doubles across the point where the sum turns negative;
+    // every value there reduces to [0, 2 pi), never to a full turn.
     const double cancel = -23992.270726 / (240.0 * 57.29577951308232);
-    for (int n = -200; n <= 200; ++n) {
-        const double g = GreenwichSiderealTime(2451544.5, cancel + n * 2e-18, 1.0);
-        EXPECT_GE(g, 0.0);
-        EXPECT_LT(g, 2.0 * std::numbers::pi) << n;
+    double low = cancel * 1.001, high = cancel * 0.999;  // sums below and above zero
+    ASSERT_GT(GreenwichSiderealTime(2451544.5, low, 1.0), 3.0);
+    ASSERT_LT(GreenwichSiderealTime(2451544.5, high, 1.0), 3.0);
+    while (std::nextafter(low, high) != high) {
+        const double mid = 0.5 * (low + high);
+        const double g = GreenwichSiderealTime(2451544.5, mid, 1.0);
+        ASSERT_LT(g, 2.0 * std::numbers::pi);
+        ASSERT_GE(g, 0.0);
+        (g > 3.0 ? low : high) = mid;
     }
 }
 
