@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "foundation/geometry/kepler.h"
 #include "observer/time/time_state.h"
 #include "solarsystem/bodies/body_orientation.h"
 #include "solarsystem/bodies/body_table.h"
-#include "solarsystem/kepler_bridge.h"
 
 namespace solarsystem {
 
@@ -30,7 +30,7 @@ constexpr MarsMoonOrbit kOrbits[2] = {
 Vector3d Offset(const MarsMoonOrbit& o, double t, const Matrix3& laplace) {
     const double h = t - o.epoch;
     const double m = (o.m2 * h + o.m1) * h + o.m0;
-    const double ea = bridge::EccentricAnomaly(m, o.e);
+    const double ea = EccentricAnomaly(m, o.e);
     const double nu = 2.0 * std::atan(std::sqrt((1.0 + o.e) / (1.0 - o.e)) * std::tan(ea / 2.0));
     const double rho = (1.0 - o.e * std::cos(ea)) * o.a;
     const Vector3d p(rho * std::cos(nu), 0.0, rho * std::sin(nu));

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "foundation/geometry/frames.h"
+#include "foundation/geometry/kepler.h"
 #include "observer/time/time_state.h"
 #include "solarsystem/bodies/body_orientation.h"
 #include "solarsystem/bodies/body_table.h"
-#include "solarsystem/kepler_bridge.h"
 
 namespace solarsystem {
 
@@ -55,7 +55,7 @@ Vector3d ComputeMoonFromElements(double jd, const MoonElementRow& row, Vector3d*
     const Matrix3 rn(std::cos(node), 0, std::sin(node), 0, 1, 0, -std::sin(node), 0, std::cos(node));
     const Matrix3 c = ((t.Transposed() * rn) * ri) * rw;
     const double e = row.e;
-    const double ea = bridge::EccentricAnomaly(m, e);
+    const double ea = EccentricAnomaly(m, e);
     const double root = std::sqrt(1.0 - e * e);
     const Vector3d q(am * (std::cos(ea) - e), 0.0, am * root * std::sin(ea));
     if (velocity != nullptr) {

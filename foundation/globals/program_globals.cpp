@@ -11,6 +11,7 @@
 #include "foundation/text/surface_features.h"
 #include "foundation/text/translation.h"
 #include "foundation/units/locale_texts.h"
+#include "observer/dialogs/dialog_services.h"
 #include "observer/horizon/horizon_points.h"
 #include "observer/location/location_list.h"
 #include "observer/location/site_values.h"
@@ -25,6 +26,9 @@
 #include "observer/time/time_state.h"
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
+#include "solarsystem/ephemeris_sources.h"
+#include "solarsystem/planet_series.h"
+#include "solarsystem/satellite_sources.h"
 #include "solarsystem/saturn_satellites.h"
 
 namespace foundation {
@@ -105,12 +109,19 @@ void InitProgramGlobals() {
     //     SeaLevelPressure 1013, AirTemperature 10, SitePressure 1013, PressureRatio 0.
     observer::SetLocationStartValues();
     observer::SetSiteStartValues();
+    //    CompactDialogs 1.
+    observer::SetDialogStartValues();
 
     // 18. Minor-body lists (empty).
 
     // 19. Body-table companions: MoonGeocentricState zero, BarycentreDayValue and MoonDayValue
     //     -1e100, the three Jupiter matrices zero; then BodyTable (registered with the sky code).
     solarsystem::SetBodyPositionStartValues();
+    //     The series scratch (zero, MeanArguments day -1e30) and the ephemeris sources, whose
+    //     planet tables InitBodyTable then puts into the records; the satellite theories.
+    solarsystem::SetPlanetSeriesStartValues();
+    solarsystem::RegisterEphemerisSources();
+    solarsystem::RegisterSatelliteTheories();
     solarsystem::InitBodyTable();
 
     // 20. Chart window mouse state: PickCandidates (16 empty Objects), ObjectUnderCursor (empty),

@@ -45,6 +45,7 @@
 #include "observer/time/time_state.h"
 #include "platform/testing/temp_folder.h"
 #include "solarsystem/bodies/body_position.h"
+#include "solarsystem/bodies/body_sources.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/saturn_satellites.h"
 
@@ -240,6 +241,11 @@ const StartValue kStartValues[] = {
                 solarsystem::SaturnMoonMasses[8] == 1.0 / 0.0002858130953844;
      }},
     {"Saturn series not read", [] { return !solarsystem::SaturnMoonSeries.read; }},
+    {"satellite theories registered",
+     [] {
+         return static_cast<bool>(solarsystem::TheBodySources.computeSaturnMoons) &&
+                static_cast<bool>(solarsystem::TheBodySources.computeMoonFromElements);
+     }},
 };
 
 void ExpectStartValues() {
