@@ -81,22 +81,30 @@ class SatelliteSystemsTest : public testing::BodyTest {
 
 bool IsComputedSatellite(int32_t i) { return (i >= 12 && i <= 33) || i >= kFirstMinorSatellite; }
 
-TEST_F(SatelliteSystemsTest, EverySatelliteMovesConsistentlyAndTurnsRigidly) {
-    for (double jd : {2305447.5, 2378496.5, 2451545.0, 2524593.5, 2597641.5}) {
-        ComputeAllBodies(jd);
-        for (int32_t planet : {4, 5, 6, 7, 8, 9, 34, 36}) ComputePlanetSystem(jd, planet);
-        for (int32_t i = 0; i < kBodyCount; ++i) {
-            if (!IsComputedSatellite(i)) continue;
-            SCOPED_TRACE(i);
-            const BodyRecord& b = BodyTable[i];
+// Every satellite: position - previousPosition = velocity x 1 s within 1 mm (not for Pluto's
+// when `withPluto` is false), and an orthonormal, right-handed orientation.
+void ExpectSatellitesConsistent(bool withPluto) {
+    for (int32_t i = 0; i < kBodyCount; ++i) {
+        if (!IsComputedSatellite(i)) continue;
+        SCOPED_TRACE(i);
+        const BodyRecord& b = BodyTable[i];
+        if (withPluto || b.centreBody != kPluto) {
             const Vector3d step = *b.position - *b.previousPosition;
             EXPECT_NEAR(step.x, b.velocity.x, 1e-3);
             EXPECT_NEAR(step.y, b.velocity.y, 1e-3);
             EXPECT_NEAR(step.z, b.velocity.z, 1e-3);
-            const Matrix3& o = *b.orientation;
-            testing::ExpectMatrixNear(o * o.Transposed(), IdentityMatrix, 1e-12);
-            EXPECT_NEAR(Matrix3Determinant(o), 1.0, 1e-12);
         }
+        const Matrix3& o = *b.orientation;
+        testing::ExpectMatrixNear(o * o.Transposed(), IdentityMatrix, 1e-12);
+        EXPECT_NEAR(Matrix3Determinant(o), 1.0, 1e-12);
+    }
+}
+
+TEST_F(SatelliteSystemsTest, EverySatelliteMovesConsistentlyAndTurnsRigidly) {
+    for (double jd : {2305447.5, 2378496.5, 2451545.0, 2524593.5, 2597641.5}) {
+        ComputeAllBodies(jd);
+        for (int32_t planet : {4, 5, 6, 7, 8, 9, 34, 36}) ComputePlanetSystem(jd, planet);
+        ExpectSatellitesConsistent(true);
         // Each satellite lies near its planet, not at the table's origin.
         EXPECT_LT((*BodyTable[26].position - *BodyTable[kJupiter].position).Length(), 5e8);
         EXPECT_LT((*BodyTable[30].position - *BodyTable[kMars].position).Length(), 1e7);
@@ -129,22 +137,9 @@ TEST_F(RealEphemeridesTest, EverySatelliteMovesConsistentlyAndTurnsRigidly) {
         ComputeAllBodies(jd);
         observer::ViewState.observer = *BodyTable[kEarth].position;
         for (int32_t planet : {4, 5, 6, 7, 8, 9, 34, 36}) ComputePlanetSystem(jd, planet);
-        for (int32_t i = 0; i < kBodyCount; ++i) {
-            if (!IsComputedSatellite(i)) continue;
-            SCOPED_TRACE(i);
-            const BodyRecord& b = BodyTable[i];
-            // Pluto's series velocity comes out near 1e9 m/s here, which leaves only the
-            // rounding of its satellites' 1 s steps above 1 mm; they are checked in the test
-            // above.
-            if (b.centreBody != kPluto) {
-                const Vector3d step = *b.position - *b.previousPosition;
-                EXPECT_NEAR(step.x, b.velocity.x, 1e-3);
-                EXPECT_NEAR(step.y, b.velocity.y, 1e-3);
-                EXPECT_NEAR(step.z, b.velocity.z, 1e-3);
-            }
-            const Matrix3& o = *b.orientation;
-            testing::ExpectMatrixNear(o * o.Transposed(), IdentityMatrix, 1e-12);
-        }
+        // Pluto's series velocity comes out near 1e9 m/s here, which leaves only the rounding
+        // of its satellites' 1 s steps above 1 mm; they are checked with the fakes above.
+        ExpectSatellitesConsistent(false);
         EXPECT_LT((*BodyTable[28].position - *BodyTable[kJupiter].position).Length(), 1.2e9);
         EXPECT_GT((*BodyTable[28].position - *BodyTable[kJupiter].position).Length(), 1.0e9);
     }
