@@ -35,6 +35,8 @@ class SatelliteSystemsTest : public testing::BodyTest {
         observer::J2000Jd = 2451545.0;
         observer::FieldExtent = 1.1686;
         observer::HomeBody = 3;
+        // The series count time from the J2000 epoch that the start-up data loading sets.
+        observer::J2000Jd = 2451545.0;
         TheChartInputs.eclipticOfDateMatrix = &ecliptic_;
         for (int32_t i = 1; i <= 9; ++i)
             BodyTable[i].source.series = reinterpret_cast<const PlanetSeriesTable*>(&series_[static_cast<size_t>(i)]);
@@ -81,19 +83,17 @@ class SatelliteSystemsTest : public testing::BodyTest {
 
 bool IsComputedSatellite(int32_t i) { return (i >= 12 && i <= 33) || i >= kFirstMinorSatellite; }
 
-// Every satellite: position - previousPosition = velocity x 1 s within 1 mm (not for Pluto's
-// when `withPluto` is false), and an orthonormal, right-handed orientation.
-void ExpectSatellitesConsistent(bool withPluto) {
+// Every satellite: position - previousPosition = velocity x 1 s within 1 mm, and an orthonormal,
+// right-handed orientation.
+void ExpectSatellitesConsistent() {
     for (int32_t i = 0; i < kBodyCount; ++i) {
         if (!IsComputedSatellite(i)) continue;
         SCOPED_TRACE(i);
         const BodyRecord& b = BodyTable[i];
-        if (withPluto || b.centreBody != kPluto) {
-            const Vector3d step = *b.position - *b.previousPosition;
-            EXPECT_NEAR(step.x, b.velocity.x, 1e-3);
-            EXPECT_NEAR(step.y, b.velocity.y, 1e-3);
-            EXPECT_NEAR(step.z, b.velocity.z, 1e-3);
-        }
+        const Vector3d step = *b.position - *b.previousPosition;
+        EXPECT_NEAR(step.x, b.velocity.x, 1e-3);
+        EXPECT_NEAR(step.y, b.velocity.y, 1e-3);
+        EXPECT_NEAR(step.z, b.velocity.z, 1e-3);
         const Matrix3& o = *b.orientation;
         testing::ExpectMatrixNear(o * o.Transposed(), IdentityMatrix, 1e-12);
         EXPECT_NEAR(Matrix3Determinant(o), 1.0, 1e-12);
@@ -104,7 +104,7 @@ TEST_F(SatelliteSystemsTest, EverySatelliteMovesConsistentlyAndTurnsRigidly) {
     for (double jd : {2305447.5, 2378496.5, 2451545.0, 2524593.5, 2597641.5}) {
         ComputeAllBodies(jd);
         for (int32_t planet : {4, 5, 6, 7, 8, 9, 34, 36}) ComputePlanetSystem(jd, planet);
-        ExpectSatellitesConsistent(true);
+        ExpectSatellitesConsistent();
         // Each satellite lies near its planet, not at the table's origin.
         EXPECT_LT((*BodyTable[26].position - *BodyTable[kJupiter].position).Length(), 5e8);
         EXPECT_LT((*BodyTable[30].position - *BodyTable[kMars].position).Length(), 1e7);
@@ -119,6 +119,8 @@ class RealEphemeridesTest : public testing::BodyTest {
         BodyTest::SetUp();
         observer::FieldExtent = 1.1686;
         observer::HomeBody = 3;
+        // The series count time from the J2000 epoch that the start-up data loading sets.
+        observer::J2000Jd = 2451545.0;
         TheChartInputs.eclipticOfDateMatrix = &ecliptic_;
         TheChartInputs.nutationLongitude = &nutation_;
         TheChartInputs.cosMeanObliquity = &cosObliquity_;
@@ -137,9 +139,7 @@ TEST_F(RealEphemeridesTest, EverySatelliteMovesConsistentlyAndTurnsRigidly) {
         ComputeAllBodies(jd);
         observer::ViewState.observer = *BodyTable[kEarth].position;
         for (int32_t planet : {4, 5, 6, 7, 8, 9, 34, 36}) ComputePlanetSystem(jd, planet);
-        // Pluto's series velocity comes out near 1e9 m/s here, which leaves only the rounding
-        // of its satellites' 1 s steps above 1 mm; they are checked with the fakes above.
-        ExpectSatellitesConsistent(false);
+        ExpectSatellitesConsistent();
         EXPECT_LT((*BodyTable[28].position - *BodyTable[kJupiter].position).Length(), 1.2e9);
         EXPECT_GT((*BodyTable[28].position - *BodyTable[kJupiter].position).Length(), 1.0e9);
     }
