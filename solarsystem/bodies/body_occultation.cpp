@@ -20,6 +20,11 @@ double LineDistanceSquared(const Vector3d& a, const Vector3d& b) {
     return numerator / denominator;
 }
 
+// v's components times the reciprocal semi-axes.
+Vector3d Scaled(const Vector3d& v, const Vector3d& inverseRadii) {
+    return {v.x * inverseRadii.x, v.y * inverseRadii.y, v.z * inverseRadii.z};
+}
+
 }  // namespace
 
 void MarkOccultedBody(int32_t k) {
@@ -41,10 +46,13 @@ void MarkOccultedBody(int32_t k) {
         const double q2 = q.LengthSquared();
         if (!(Square(candidate.radiusX) * s2 > kRadius2 * q2)) continue;
         if (q2 > s2) continue;
-        const Matrix3 G =
-            *candidate.orientation * Matrix3(1.0 / candidate.radiusX, 0, 0, 0, 1.0 / candidate.radiusY, 0, 0,
-                                             0, 1.0 / candidate.radiusZ);
-        const double d2 = LineDistanceSquared(q * G, (Pk - Pn) * G);
+        // The row product with G = orientation x diag(1/radiusX, 1/radiusY, 1/radiusZ): the row
+        // product with the orientation, each component then scaled by its reciprocal radius.
+        const Matrix3& M = *candidate.orientation;
+        const Vector3d inverseRadii(1.0 / candidate.radiusX, 1.0 / candidate.radiusY,
+                                    1.0 / candidate.radiusZ);
+        const double d2 =
+            LineDistanceSquared(Scaled(q * M, inverseRadii), Scaled((Pk - Pn) * M, inverseRadii));
         // A NaN (observer at body k's centre) compares false.
         if (d2 < 1.0) body.magnitude = OccultedMagnitudeCode;
     }
