@@ -191,13 +191,14 @@ TEST_F(MarkTest, IndicesOutsideTheTableDoNothing) {
 // --- Eclipse ---
 
 TEST_F(MarkTest, EachSatelliteReadsItsPlanetsShadowAndNoOther) {
-    auto expectedPlanet = [](int32_t b) -> int32_t {
-        if (b >= 12 && b <= 19) return kSaturn;
-        if (b >= 20 && b <= 24) return kUranus;
-        if (b == 25) return kPluto;
-        if (b >= 26 && b <= 29) return kJupiter;
-        if (b == 30 || b == 31) return kMars;
-        if (b == 32 || b == 33) return kNeptune;
+    struct Satellites {
+        int32_t first, last, planet;
+    } const systems[] = {{12, 19, kSaturn},  {20, 24, kUranus}, {25, 25, kPluto},
+                         {26, 29, kJupiter}, {30, 31, kMars},   {32, 33, kNeptune}};
+    auto expectedPlanet = [&](int32_t b) {
+        for (const auto& s : systems) {
+            if (b >= s.first && b <= s.last) return s.planet;
+        }
         return -1;
     };
     for (int32_t b = 0; b < kBodyCount; ++b) {
