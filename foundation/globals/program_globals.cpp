@@ -11,6 +11,7 @@
 #include "foundation/text/surface_features.h"
 #include "foundation/text/translation.h"
 #include "foundation/units/locale_texts.h"
+#include "observer/dialogs/dialog_services.h"
 #include "observer/horizon/horizon_points.h"
 #include "observer/location/location_list.h"
 #include "observer/location/site_values.h"
@@ -103,6 +104,8 @@ void InitProgramGlobals() {
     //     SeaLevelPressure 1013, AirTemperature 10, SitePressure 1013, PressureRatio 0.
     observer::SetLocationStartValues();
     observer::SetSiteStartValues();
+    //    CompactDialogs 1.
+    observer::SetDialogStartValues();
 
     // 18. Minor-body lists (empty).
 

@@ -1,5 +1,8 @@
 #include "observer/sky/body_access.h"
 
+#include "foundation/text/string_table.h"
+#include "foundation/text/translation.h"
+
 namespace observer {
 
 const BodyTableAccess* RegisteredBodyTable = nullptr;
@@ -8,6 +11,11 @@ const BodyTableAccess* SetBodyTableAccess(const BodyTableAccess* table) {
     const BodyTableAccess* previous = RegisteredBodyTable;
     RegisteredBodyTable = table;
     return previous;
+}
+
+std::string BodyName(int32_t i) {
+    if (i < 0 || i >= kBodyCount) return {};
+    return foundation::TranslateUtf8(foundation::GetTableString(BodyNameKeyBase + i));
 }
 
 }  // namespace observer

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "foundation/geometry/matrix.h"
 #include "foundation/geometry/vector.h"
@@ -14,6 +15,13 @@ namespace observer {
 inline constexpr int32_t kBodyCount = 187;
 inline constexpr int32_t kEarthBody = 3;
 inline constexpr int32_t kEarthMoonBarycentre = 11;
+
+// String-table entry (resource id - 40000) of body 0's name key; body i has entry base + i.
+inline constexpr int32_t BodyNameKeyBase = 3500;
+
+// Display name: the translation of the name key in string-table entry BodyNameKeyBase + i; ""
+// outside 0 to 186. Here rather than with the body table: the observer's dialogs show it too.
+std::string BodyName(int32_t i);
 
 class BodyTableAccess {
   public:

@@ -2,9 +2,11 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -128,6 +130,13 @@ wxWindow* BuildTemplateControl(wxWindow* parent, const resources::ControlTemplat
                 break;
             case ControlKind::GroupBox:
                 window = new wxStaticBox(parent, id, text, position, size);
+                break;
+            case ControlKind::ComboBox:
+                window =
+                    new wxComboBox(parent, id, text, position, wxSize(size.x, -1), 0, nullptr, wxCB_DROPDOWN);
+                break;
+            case ControlKind::SpinButton:
+                window = new wxSpinButton(parent, id, position, size, wxSP_VERTICAL | wxSP_ARROW_KEYS);
                 break;
         }
     }

@@ -15,7 +15,9 @@ enum class ControlKind : int32_t {
     DefaultButton,
     CheckBox,
     RadioButton,
-    GroupBox
+    GroupBox,
+    ComboBox,   // a drop-down list with an edit field
+    SpinButton  // vertical up/down arrows
 };
 
 // Style bits that the builder reads.

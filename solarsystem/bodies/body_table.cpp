@@ -210,11 +210,6 @@ void CopyBodyKeyName(std::span<char> buffer, const BodyRecord& record) {
 
 std::string BodyKeyName(int32_t i) { return IsBodyIndex(i) ? std::string(BodyKeyNames[i]) : std::string(); }
 
-std::string BodyName(int32_t i) {
-    if (!IsBodyIndex(i)) return {};
-    return foundation::TranslateUtf8(foundation::GetTableString(BodyNameKeyBase + i));
-}
-
 std::string ObjectBodyName(const BodyRecord& record) { return BodyName(record.index); }
 
 int32_t BodyShapeIndex(int32_t i) { return IsBodyIndex(i) ? BodyTable[i].shapeIndex : -1; }

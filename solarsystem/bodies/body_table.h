@@ -39,8 +39,7 @@ inline constexpr int32_t kEris = 36;
 inline constexpr int32_t kCeres = 37;
 inline constexpr int32_t kFirstMinorSatellite = 38;
 
-// String-table entry (resource id - 40000) of body 0's name key; body i has entry base + i.
-inline constexpr int32_t BodyNameKeyBase = 3500;
+using observer::BodyNameKeyBase;
 
 // One astronomical unit of this subsystem, metres (not the IAU 2012 value).
 inline constexpr double kAstronomicalUnit = 149597870660.0;
@@ -157,9 +156,7 @@ void CopyBodyKeyName(std::span<char> buffer, const BodyRecord& record);
 // The same as a text.
 std::string BodyKeyName(int32_t i);
 
-// Display name: the translation of the name key in string-table entry BodyNameKeyBase + i; ""
-// outside 0 to 186.
-std::string BodyName(int32_t i);
+using observer::BodyName;
 std::string ObjectBodyName(const BodyRecord& record);
 
 // The record's 3-D model number; -1 without a model and outside 0 to 186.
