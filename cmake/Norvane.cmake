@@ -252,3 +252,12 @@ function(norvane_link_erfa target)
   target_include_directories(${target} SYSTEM PRIVATE ${ERFA_INCLUDE_DIR})
   target_link_libraries(${target} PRIVATE ${ERFA_LIBRARY})
 endfunction()
+
+# Links libnova (libnova-dev) into a test program, as an independent reference; no library of
+# the program links it.
+function(norvane_link_libnova target)
+  find_library(NOVA_LIBRARY nova REQUIRED)
+  find_path(NOVA_INCLUDE_DIR libnova/libnova.h REQUIRED)
+  target_include_directories(${target} SYSTEM PRIVATE ${NOVA_INCLUDE_DIR})
+  target_link_libraries(${target} PRIVATE ${NOVA_LIBRARY})
+endfunction()

@@ -26,6 +26,8 @@
 #include "observer/time/time_state.h"
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
+#include "solarsystem/ephemeris_sources.h"
+#include "solarsystem/planet_series.h"
 
 namespace foundation {
 
@@ -112,6 +114,10 @@ void InitProgramGlobals() {
     // 19. Body-table companions: MoonGeocentricState zero, BarycentreDayValue and MoonDayValue
     //     -1e100, the three Jupiter matrices zero; then BodyTable (registered with the sky code).
     solarsystem::SetBodyPositionStartValues();
+    //     The series scratch (zero, MeanArguments day -1e30) and the ephemeris sources, whose
+    //     planet tables InitBodyTable then puts into the records.
+    solarsystem::SetPlanetSeriesStartValues();
+    solarsystem::RegisterEphemerisSources();
     solarsystem::InitBodyTable();
 
     // 20. Chart window mouse state: PickCandidates (16 empty Objects), ObjectUnderCursor (empty),

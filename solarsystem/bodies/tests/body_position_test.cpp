@@ -165,6 +165,7 @@ TEST_F(BodyPositionTest, PlanetFromItsSeriesIntoTheInternalFrame) {
     EXPECT_EQ(fallback, std::vector<int32_t>{4});
 
     // A planet without a series table is not moved (but still oriented).
+    BodyTable[6].source.series = nullptr;
     *BodyTable[6].position = Vector3d(5, 6, 7);
     ComputeBodyPosition(2455000.5, 6);
     EXPECT_EQ(*BodyTable[6].position, Vector3d(5, 6, 7));
