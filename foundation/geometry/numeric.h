@@ -1,7 +1,6 @@
 #pragma once
 // Small numeric routines: the arcsine and square root that tolerate arguments pushed just
-// outside their domain by rounding, the red/blue exchange of colour words and the integer
-// square.
+// outside their domain by rounding, the red/blue exchange of colour words and the squares.
 //
 // Every arcsine of the program goes through SafeAsin (a source check in the tests enforces it),
 // and every square root of a difference that rounding can push below zero through SafeSqrt, so
@@ -26,6 +25,9 @@ inline double SafeSqrt(double x) { return x < 0.0 ? 0.0 : std::sqrt(x); }
 constexpr uint32_t SwapRedBlue(uint32_t colour) {
     return ((colour >> 16) & 0xFFu) | (colour & 0xFF00u) | ((colour & 0xFFu) << 16);
 }
+
+// x * x.
+constexpr double Square(double x) { return x * x; }
 
 // n * n as a signed 32-bit integer (wrapping, as 32-bit arithmetic does, when it overflows).
 constexpr int32_t SquareInt(int32_t n) {

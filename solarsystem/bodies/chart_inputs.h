@@ -7,15 +7,39 @@
 // EquatorOfDateMatrix (observer/projection/view_frame.h), the J2000 ecliptic (EclipticMatrix,
 // foundation/geometry/frames.h), the time state, the home body, the site and FieldExtent.
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 
 #include "foundation/geometry/matrix.h"
+#include "foundation/geometry/vector.h"
 
 namespace solarsystem {
 
-// One body's shadow data, as the chart's shadow pass prepares it.
-struct ShadowCaster;
+// One body's shadow data, as the chart's shadow pass prepares it each frame (all zero before its
+// first run). The pass belongs to the chart; the record lives here because the eclipse test of
+// the satellites, in this lower library, reads it.
+struct ShadowCaster {
+    // m: observer to the body's centre after aberration, in the view frame (right, up, forward).
+    Vector3d Offset;
+    // The body's orientation times diag(1/radiusX, 1/radiusY, 1/radiusZ): the row product takes
+    // a view-frame offset into units of the body's radii.
+    Matrix3 ShapeMatrix;
+    // Unit: the Sun-to-body vector after aberration, in the view frame, row product with
+    // ShapeMatrix. Points away from the Sun along the shadow.
+    Vector3d LightDirection;
+};
+
+// The bodies that cast shadows, in the order of their casters.
+inline constexpr std::array<int32_t, 11> ShadowCasterBodies = {4, 5, 6, 7, 8, 9, 25, 26, 27, 28, 29};
+
+// Place of `body`'s caster among the eleven; -1 for a body that has none.
+constexpr int32_t ShadowCasterSlot(int32_t body) {
+    for (size_t k = 0; k < ShadowCasterBodies.size(); ++k) {
+        if (ShadowCasterBodies[k] == body) return static_cast<int32_t>(k);
+    }
+    return -1;
+}
 
 struct ChartInputs {
     // Mean ecliptic and equinox of date into the internal frame by the row product.
