@@ -33,6 +33,7 @@
 #include "foundation/ui/startup_window.h"
 #include "foundation/ui/translated_printer.h"
 #include "platform/files/paths.h"
+#include "platform/gui/testing/wx_test_support.h"
 #include "platform/gui/wx_help.h"
 #include "platform/testing/temp_folder.h"
 #include "resources/dialogs/gui_base_dialogs.h"
@@ -42,21 +43,8 @@ using namespace foundation;
 
 namespace {
 
-// One toolkit for the whole program.
-class WxEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        wxApp::SetInstance(new wxApp());  // owned by the toolkit
-        int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
-        wxTheApp->CallOnInit();
-        wxImage::AddHandler(new wxPNGHandler);
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new testing_support::WxTestEnvironment);
 
 // Runs pending events and timers for about `ms` milliseconds.
 void Pump(int ms) {

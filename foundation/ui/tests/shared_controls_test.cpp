@@ -20,19 +20,12 @@
 #include "foundation/ui/incremental_lists.h"
 #include "foundation/ui/picture_buttons.h"
 #include "foundation/ui/track_bar.h"
+#include "platform/gui/testing/wx_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace foundation;
 
 namespace {
-
-void PumpFor(int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 wxKeyEvent CharEvent(wxChar c) {
     wxKeyEvent event(wxEVT_CHAR);
@@ -53,7 +46,7 @@ class SharedControls : public ::testing::Test {
     void SetUp() override {
         frame_ = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(420, 300));
         frame_->Show();
-        PumpFor(50);
+        testing_support::PumpEvents(50);
     }
     void TearDown() override {
         frame_->Destroy();
@@ -156,13 +149,13 @@ TEST_F(SharedControls, BitButtonRepeatsWhileHeldAndStopsWhenTheCaptureIsLost) {
     button->GetRelativePoint(x, y);
     EXPECT_FLOAT_EQ(x, 0.5f);
     EXPECT_FLOAT_EQ(y, 0.5f);
-    PumpFor(350);
+    testing_support::PumpEvents(350);
     EXPECT_GE(commands, 3);
     wxMouseCaptureLostEvent lost(button->GetId());
     button->GetEventHandler()->ProcessEvent(lost);
     EXPECT_FALSE(button->Held());
     const int after = commands;
-    PumpFor(250);
+    testing_support::PumpEvents(250);
     EXPECT_EQ(commands, after);
 
     EXPECT_EQ(button->CurrentImage(), 0);
@@ -231,7 +224,7 @@ TEST_F(SharedControls, ColorButtonSwatchAndHover) {
     out.m_x = 100;
     out.m_y = 10;
     button->GetEventHandler()->ProcessEvent(out);
-    PumpFor(30);
+    testing_support::PumpEvents(30);
     EXPECT_FALSE(button->Hovered());
     EXPECT_FALSE(button->HasCapture());
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
@@ -267,7 +260,7 @@ TEST_F(SharedControls, TrackBarShowsItsStateAndSnapsUserMoves) {
     EXPECT_EQ(bar->wxSlider::GetValue(), 220);
 
     bar->SetValue(300);
-    PumpFor(30);
+    testing_support::PumpEvents(30);
     EXPECT_EQ(scrolls.size(), 1u);
     EXPECT_EQ(bar->wxSlider::GetValue(), 300);
 

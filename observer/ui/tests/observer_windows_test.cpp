@@ -35,6 +35,7 @@
 #include "observer/time/time_state.h"
 #include "observer/ui/observer_dialog_windows.h"
 #include "platform/gui/dialog_template_window.h"
+#include "platform/gui/testing/wx_test_support.h"
 #include "platform/gui/wx_text.h"
 
 namespace fs = std::filesystem;
@@ -42,28 +43,9 @@ using namespace observer;
 
 namespace {
 
-class WxEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        wxApp::SetInstance(new wxApp());
-        int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
-        wxTheApp->CallOnInit();
-        wxImage::AddHandler(new wxPNGHandler);
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new testing_support::WxTestEnvironment);
 
-void Pump(int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 // Every text in the window: none may be an untranslated key.
 std::vector<wxString> AllTexts(wxWindow* window) {
@@ -87,7 +69,7 @@ void ExpectTranslated(wxWindow* window, const std::string& what) {
 void Screenshot(wxWindow* window, const std::string& name) {
     const char* folder = std::getenv("NORVANE_SCREENSHOTS");
     if (!folder) return;
-    Pump(100);
+    testing_support::PumpEvents(100);
     wxClientDC source(window);
     wxSize size = window->GetClientSize();
     wxBitmap bitmap(size.x, size.y);
@@ -326,7 +308,7 @@ TEST_F(ObserverWindows, HorizonEditorOpensTranslatedAndClosesEachWay) {
         OpenHorizonWindow(nullptr);
         wxWindow* frame = HorizonWindowFrame();
         ASSERT_NE(frame, nullptr);
-        Pump(50);
+        testing_support::PumpEvents(50);
         ExpectTranslated(frame, "horizon");
         if (how == 0) Screenshot(frame, "horizon");
         HorizonWindowModel()->Points().points.push_back({3000, 700});
@@ -342,7 +324,7 @@ TEST_F(ObserverWindows, HorizonEditorOpensTranslatedAndClosesEachWay) {
             key.SetEventObject(frame);
             frame->ProcessWindowEvent(key);
         }
-        Pump(50);
+        testing_support::PumpEvents(50);
         EXPECT_EQ(HorizonWindowFrame(), nullptr) << how;
         EXPECT_EQ(HorizonPoints.size(), 3u) << "OK stores, Cancel and Escape restore; " << how;
     }
