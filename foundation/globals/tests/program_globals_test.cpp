@@ -46,6 +46,7 @@
 #include "platform/testing/temp_folder.h"
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
+#include "solarsystem/dwarf_planet_series.h"
 
 namespace foundation {
 namespace {
@@ -225,6 +226,19 @@ const StartValue kStartValues[] = {
          return solarsystem::BodyTable[0].magnitude == -2678;
      }},
     {"BodyTable registered with the sky code", [] { return observer::RegisteredBodyTable != nullptr; }},
+    // Dwarf-planet series.
+    {"CeresSeries, ErisSeries, HaumeaSeries, MakemakeSeries: t0 442682.5, 10 days, N 262144",
+     [] {
+         for (const solarsystem::PoissonSeriesSet* s :
+              {&solarsystem::CeresSeries, &solarsystem::ErisSeries, &solarsystem::HaumeaSeries,
+               &solarsystem::MakemakeSeries}) {
+             if (s->origin != 442682.5 || s->step != 10.0 || s->sampleCount != 262144u ||
+                 s->powers.size() != s->largestCount) {
+                 return false;
+             }
+         }
+         return true;
+     }},
 };
 
 void ExpectStartValues() {
