@@ -11,6 +11,7 @@
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/bodies/chart_inputs.h"
+#include "solarsystem/dwarf_planet_series.h"
 #include "solarsystem/earth_moon_series.h"
 #include "solarsystem/generated/series_tables.h"
 #include "solarsystem/planet_series.h"
@@ -83,5 +84,40 @@ void BM_SunPlanetsEarthMoonPerInstant(benchmark::State& state) {
                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SunPlanetsEarthMoonPerInstant)->Unit(benchmark::kMicrosecond);
+
+// The dwarf planets' series per instant (goals: Ceres under 20 us, the four under 50 us, no
+// allocation).
+void BM_EvalCeresSeries(benchmark::State& state) {
+    foundation::InitProgramGlobals();
+    double jd = 2460000.5;
+    Vector3d p, v;
+    const long before = norvane_testing::AllocationCount();
+    for (auto _ : state) {
+        jd += 0.37;
+        EvalCeresSeries(jd, p, v);
+        benchmark::DoNotOptimize(p.x);
+    }
+    state.counters["allocs_per_call"] = static_cast<double>(norvane_testing::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EvalCeresSeries);
+
+void BM_AllDwarfPlanetSeries(benchmark::State& state) {
+    foundation::InitProgramGlobals();
+    double jd = 2460000.5;
+    Vector3d p, v;
+    const long before = norvane_testing::AllocationCount();
+    for (auto _ : state) {
+        jd += 0.37;
+        EvalHaumeaSeries(jd, p, v);
+        EvalMakemakeSeries(jd, p, v);
+        EvalErisSeries(jd, p, v);
+        EvalCeresSeries(jd, p, v);
+        benchmark::DoNotOptimize(p.x);
+    }
+    state.counters["allocs_per_call"] = static_cast<double>(norvane_testing::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AllDwarfPlanetSeries);
 
 }  // namespace

@@ -12,10 +12,17 @@
 
 namespace solarsystem {
 
+// Osculating elements the fit started from: heliocentric, J2000 ecliptic; AU, degrees, Julian
+// day (TT).
+struct OsculatingElements {
+    double semiMajorAxis, eccentricity, inclination, ascendingNode, argumentOfPerihelion, meanAnomaly, epoch;
+};
+
 struct DwarfPlanetStreams {
     std::span<const double> frequencies;
     std::span<const int32_t> counts;
     std::span<const double> x, y, z;
+    OsculatingElements elements;
 };
 
 extern const DwarfPlanetStreams kHaumeaStreams;
