@@ -87,36 +87,38 @@ BENCHMARK(BM_SunPlanetsEarthMoonPerInstant)->Unit(benchmark::kMicrosecond);
 
 // The dwarf planets' series per instant (goals: Ceres under 20 us, the four under 50 us, no
 // allocation).
-void BM_EvalCeresSeries(benchmark::State& state) {
+// `evaluate` at successive instants.
+template <class Evaluate>
+void RunDwarfPlanetSeries(benchmark::State& state, Evaluate evaluate) {
     foundation::InitProgramGlobals();
     double jd = 2460000.5;
-    Vector3d p, v;
     const long before = norvane_testing::AllocationCount();
     for (auto _ : state) {
         jd += 0.37;
-        EvalCeresSeries(jd, p, v);
-        benchmark::DoNotOptimize(p.x);
+        benchmark::DoNotOptimize(evaluate(jd));
     }
     state.counters["allocs_per_call"] = static_cast<double>(norvane_testing::AllocationCount() - before) /
                                         static_cast<double>(state.iterations());
 }
+
+void BM_EvalCeresSeries(benchmark::State& state) {
+    RunDwarfPlanetSeries(state, [](double jd) {
+        Vector3d p, v;
+        EvalCeresSeries(jd, p, v);
+        return p.x;
+    });
+}
 BENCHMARK(BM_EvalCeresSeries);
 
 void BM_AllDwarfPlanetSeries(benchmark::State& state) {
-    foundation::InitProgramGlobals();
-    double jd = 2460000.5;
-    Vector3d p, v;
-    const long before = norvane_testing::AllocationCount();
-    for (auto _ : state) {
-        jd += 0.37;
-        EvalHaumeaSeries(jd, p, v);
-        EvalMakemakeSeries(jd, p, v);
-        EvalErisSeries(jd, p, v);
-        EvalCeresSeries(jd, p, v);
-        benchmark::DoNotOptimize(p.x);
-    }
-    state.counters["allocs_per_call"] = static_cast<double>(norvane_testing::AllocationCount() - before) /
-                                        static_cast<double>(state.iterations());
+    RunDwarfPlanetSeries(state, [](double jd) {
+        Vector3d p, v, sum;
+        for (auto eval : {&EvalHaumeaSeries, &EvalMakemakeSeries, &EvalErisSeries, &EvalCeresSeries}) {
+            eval(jd, p, v);
+            sum += p;
+        }
+        return sum.x;
+    });
 }
 BENCHMARK(BM_AllDwarfPlanetSeries);
 
