@@ -112,7 +112,7 @@ BENCHMARK(BM_EvalCeresSeries);
 
 void BM_AllDwarfPlanetSeries(benchmark::State& state) {
     RunDwarfPlanetSeries(state, [](double jd) {
-        Vector3d p, v, sum;
+        Vector3d p, v, sum(0.0, 0.0, 0.0);
         for (auto eval : {&EvalHaumeaSeries, &EvalMakemakeSeries, &EvalErisSeries, &EvalCeresSeries}) {
             eval(jd, p, v);
             sum += p;
