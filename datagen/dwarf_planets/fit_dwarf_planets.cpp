@@ -15,6 +15,7 @@
 #include <complex>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -403,7 +404,7 @@ bool Solve(std::vector<double> G, int n, const std::vector<std::array<double, 3>
 
 Vector3d Evaluate(const Fit& fit, double x, std::vector<double>& cols) {
     Columns(fit, x, cols);
-    Vector3d v;
+    Vector3d v(0.0, 0.0, 0.0);
     for (size_t i = 0; i < cols.size(); ++i)
         v += Vector3d(cols[i] * fit.coefficients[i][0], cols[i] * fit.coefficients[i][1],
                       cols[i] * fit.coefficients[i][2]);
@@ -690,7 +691,8 @@ int main(int argc, char** argv) {
             b.samples.resize(kN);
             cached.read(reinterpret_cast<char*>(b.samples.data()), sizeof(Vector3d) * kN);
         }
-        report += "(integration read from " + std::string(cache) + ")\n";
+        std::ifstream checks(std::string(cache) + ".report");
+        report.assign(std::istreambuf_iterator<char>(checks), std::istreambuf_iterator<char>());
     } else {
         std::fputs("Integrating...\n", stderr);
         const bool quick = std::getenv("DWARF_QUICK") != nullptr;
@@ -725,6 +727,7 @@ int main(int argc, char** argv) {
             std::ofstream save(cache, std::ios::binary);
             for (const Body& b : bodies)
                 save.write(reinterpret_cast<const char*>(b.samples.data()), sizeof(Vector3d) * kN);
+            std::ofstream(std::string(cache) + ".report") << report;
         }
     }
     // Fits, one thread per body (they share nothing).
