@@ -1,6 +1,7 @@
 #include "solarsystem/ephemeris_sources.h"
 
 #include "solarsystem/bodies/body_sources.h"
+#include "solarsystem/dwarf_planet_series.h"
 #include "solarsystem/earth_moon_series.h"
 #include "solarsystem/generated/series_tables.h"
 #include "solarsystem/planet_series.h"
@@ -33,6 +34,7 @@ void RegisterEphemerisSources() {
     InstallPlanetSeries(7, &UranusSeries);
     InstallPlanetSeries(8, &NeptuneSeries);
     InstallPlanetSeries(9, &PlutoSeries);
+    RegisterDwarfPlanetSeries();
 }
 
 }  // namespace solarsystem

@@ -1,6 +1,6 @@
 #pragma once
 // Puts the series ephemerides of the Sun, the planets, the Earth and the Moon, their fallback
-// orbits and sidereal time into the body table's sources (bodies/body_sources.h).
+// orbits and sidereal time, and the dwarf planets' series into the body table's sources (bodies/body_sources.h).
 
 namespace solarsystem {
 

@@ -26,6 +26,7 @@
 #include "observer/time/time_state.h"
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
+#include "solarsystem/dwarf_planet_series.h"
 #include "solarsystem/ephemeris_sources.h"
 #include "solarsystem/planet_series.h"
 #include "solarsystem/satellite_sources.h"
@@ -138,8 +139,9 @@ void InitProgramGlobals() {
     InitDataFileGlobals();
     FreeSurfaceNames();
 
-    // 23. Chebyshev ephemerides: CeresSeries, ErisSeries, HaumeaSeries, MakemakeSeries (start
-    //     442682.5, 10 days, flags 0x40000).
+    // 23. Dwarf-planet series: CeresSeries, ErisSeries, HaumeaSeries, MakemakeSeries (t0
+    //     442682.5, 10 days, N 262144), in that order.
+    solarsystem::InitDwarfPlanetSeries();
 
     // 24. Image collection (empty).
 }
@@ -149,6 +151,10 @@ void InitProgramGlobalsOrExit(void (*init)()) {
         init();
     } catch (const std::bad_alloc&) {
         std::fputs("Norvane: not enough memory to start.\n", stderr);
+        std::exit(1);
+    } catch (const fit::bad_data& e) {
+        // Only a defect of the shipped series streams can get here.
+        std::fprintf(stderr, "Norvane: damaged built-in data: %s\n", e.what());
         std::exit(1);
     }
 }

@@ -11,12 +11,12 @@
 namespace foundation {
 
 // Gives every program-wide global built so far its start value. Only an allocation failure
-// (std::bad_alloc) can leave it.
+// (std::bad_alloc) or damaged built-in series streams (fit::bad_data) can leave it.
 void InitProgramGlobals();
 
-// Runs `init` (InitProgramGlobals unless a test gives another); when memory runs out, writes a
-// message to standard error and ends the program with exit code 1, so that no global is left
-// without its buffer.
+// Runs `init` (InitProgramGlobals unless a test gives another); when memory runs out or the
+// built-in series streams are damaged, writes a message to standard error and ends the program
+// with exit code 1, so that no global is left without its buffer.
 void InitProgramGlobalsOrExit(void (*init)() = &InitProgramGlobals);
 
 }  // namespace foundation

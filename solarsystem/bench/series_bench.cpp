@@ -11,6 +11,7 @@
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/bodies/chart_inputs.h"
+#include "solarsystem/dwarf_planet_series.h"
 #include "solarsystem/earth_moon_series.h"
 #include "solarsystem/generated/series_tables.h"
 #include "solarsystem/planet_series.h"
@@ -83,5 +84,42 @@ void BM_SunPlanetsEarthMoonPerInstant(benchmark::State& state) {
                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SunPlanetsEarthMoonPerInstant)->Unit(benchmark::kMicrosecond);
+
+// The dwarf planets' series per instant (goals: Ceres under 20 us, the four under 50 us, no
+// allocation).
+// `evaluate` at successive instants.
+template <class Evaluate>
+void RunDwarfPlanetSeries(benchmark::State& state, Evaluate evaluate) {
+    foundation::InitProgramGlobals();
+    double jd = 2460000.5;
+    const long before = norvane_testing::AllocationCount();
+    for (auto _ : state) {
+        jd += 0.37;
+        benchmark::DoNotOptimize(evaluate(jd));
+    }
+    state.counters["allocs_per_call"] = static_cast<double>(norvane_testing::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
+}
+
+void BM_EvalCeresSeries(benchmark::State& state) {
+    RunDwarfPlanetSeries(state, [](double jd) {
+        Vector3d p, v;
+        EvalCeresSeries(jd, p, v);
+        return p.x;
+    });
+}
+BENCHMARK(BM_EvalCeresSeries);
+
+void BM_AllDwarfPlanetSeries(benchmark::State& state) {
+    RunDwarfPlanetSeries(state, [](double jd) {
+        Vector3d p, v, sum(0.0, 0.0, 0.0);
+        for (auto eval : {&EvalHaumeaSeries, &EvalMakemakeSeries, &EvalErisSeries, &EvalCeresSeries}) {
+            eval(jd, p, v);
+            sum += p;
+        }
+        return sum.x;
+    });
+}
+BENCHMARK(BM_AllDwarfPlanetSeries);
 
 }  // namespace

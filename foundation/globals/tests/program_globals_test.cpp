@@ -48,6 +48,7 @@
 #include "solarsystem/bodies/body_sources.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/saturn_satellites.h"
+#include "solarsystem/dwarf_planet_series.h"
 
 namespace foundation {
 namespace {
@@ -245,6 +246,19 @@ const StartValue kStartValues[] = {
      [] {
          return static_cast<bool>(solarsystem::TheBodySources.computeSaturnMoons) &&
                 static_cast<bool>(solarsystem::TheBodySources.computeMoonFromElements);
+     }},
+    // Dwarf-planet series.
+    {"CeresSeries, ErisSeries, HaumeaSeries, MakemakeSeries: t0 442682.5, 10 days, N 262144",
+     [] {
+         for (const solarsystem::PoissonSeriesSet* s :
+              {&solarsystem::CeresSeries, &solarsystem::ErisSeries, &solarsystem::HaumeaSeries,
+               &solarsystem::MakemakeSeries}) {
+             if (s->origin != 442682.5 || s->step != 10.0 || s->sampleCount != 262144u ||
+                 s->powers.size() != s->largestCount) {
+                 return false;
+             }
+         }
+         return true;
      }},
 };
 
