@@ -254,21 +254,11 @@ const SeriesSet kSeries[5] = {
     {0.46658054, 0.46669212, -0.9155918, kOberon_N, kOberon_Lambda, kOberon_KH, kOberon_QP},
 };
 
-struct Arguments {
-    double n[5], e[5], i[5];
-};
-
-Arguments FundamentalArguments(double t) {
-    Arguments a;
-    for (int j = 0; j < 5; ++j) {
-        a.n[j] = std::fmod(kN[j].frequency * t + kN[j].phase, kTwoPi);
-        a.e[j] = std::fmod(kE[j].frequency * kSecularFactor * t + kE[j].phase, kTwoPi);
-        a.i[j] = std::fmod(kI[j].frequency * kSecularFactor * t + kI[j].phase, kTwoPi);
-    }
-    return a;
+double Reduce(double angle, AngleReduction reduction) {
+    return reduction == AngleReduction::Remainder ? std::fmod(angle, kTwoPi) : angle;
 }
 
-double Angle(const GustTerm& term, const Arguments& a) {
+double Angle(const GustTerm& term, const UranusArguments& a) {
     double x = 0.0;
     for (int j = 0; j < 5; ++j) x += term.n[j] * a.n[j] + term.e[j] * a.e[j];
     return x;
@@ -319,9 +309,20 @@ EquatorialState ElementsToState(double lambda, double k, double h, double q, dou
     return s;
 }
 
-SatelliteOffset UranusMoonOffset(double jd, int32_t i) {
+UranusArguments UranusFundamentalArguments(double jd, AngleReduction reduction) {
     const double t = jd - kEpoch;
-    const Arguments args = FundamentalArguments(t);
+    UranusArguments a;
+    for (int j = 0; j < 5; ++j) {
+        a.n[j] = Reduce(kN[j].frequency * t + kN[j].phase, reduction);
+        a.e[j] = Reduce(kE[j].frequency * kSecularFactor * t + kE[j].phase, reduction);
+        a.i[j] = Reduce(kI[j].frequency * kSecularFactor * t + kI[j].phase, reduction);
+    }
+    return a;
+}
+
+SatelliteOffset UranusMoonOffset(double jd, int32_t i, AngleReduction reduction) {
+    const double t = jd - kEpoch;
+    const UranusArguments args = UranusFundamentalArguments(jd, reduction);
     const SeriesSet& s = kSeries[i];
     double n = s.nConstant;
     for (const GustTerm& term : s.n) n += term.c * std::cos(Angle(term, args));
@@ -341,7 +342,7 @@ SatelliteOffset UranusMoonOffset(double jd, int32_t i) {
     const double mu = kUranusGm + kMoonGm[i];
     const double a = std::cbrt(mu * kSecondsPerDaySquared / (n * n));
     const double v = std::sqrt(mu / a);
-    lambda = std::fmod(lambda, kTwoPi);
+    lambda = Reduce(lambda, reduction);
     const EquatorialState state = ElementsToState(lambda, k, h, q, p, a, v);
     return {EquatorToB1950(state.position) * B1950FrameMatrix, EquatorToB1950(state.velocity) * B1950FrameMatrix,
             state.passes};

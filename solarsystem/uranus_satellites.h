@@ -38,12 +38,24 @@ EquatorialState ElementsToState(double lambda, double k, double h, double q, dou
 // position, previousPosition (m) and velocity (m/s), internal frame; nothing else.
 void ComputeUranusMoons(double jd, std::span<BodyRecord> moons, const BodyRecord& uranus);
 
+// Whether the fundamental arguments and the mean longitude are cut by the floating remainder
+// of division by 2 pi (sign kept) before use, as the theory is computed; `None` keeps the raw
+// angles, for comparison only.
+enum class AngleReduction { Remainder, None };
+
+// The fundamental arguments N, E and I (rad) of Miranda to Oberon at jd (Julian day, TT):
+// phase + frequency x (jd - 2444239.5).
+struct UranusArguments {
+    double n[5], e[5], i[5];
+};
+UranusArguments UranusFundamentalArguments(double jd, AngleReduction reduction = AngleReduction::Remainder);
+
 // The offsets from Uranus (km, km/s; Vector3d axes, J2000 equator) of satellite i (0 to 4).
 struct SatelliteOffset {
     Vector3d position;
     Vector3d velocity;
     int32_t passes;  // Kepler passes used
 };
-SatelliteOffset UranusMoonOffset(double jd, int32_t i);
+SatelliteOffset UranusMoonOffset(double jd, int32_t i, AngleReduction reduction = AngleReduction::Remainder);
 
 }  // namespace solarsystem
