@@ -610,7 +610,9 @@ Fit FitBody(const Body& body, int maxBlocks, int stride, std::string& log) {
                 }
             if (turning && (ColumnCount(fit) - fit.K) / 2 > maxTerms) break;
         }
-        if (added == 0) break;
+        while (static_cast<int>(fit.blocks.size()) > maxBlocks || (ColumnCount(fit) - fit.K) / 2 > maxTerms)
+            fit.blocks.pop_back();
+        if (ColumnCount(fit) == firstNew) break;
         if (!extend(firstNew)) {
             // The new columns made the equations singular: keep the last solution.
             while (ColumnCount(fit) > n) fit.blocks.pop_back();
