@@ -430,6 +430,39 @@ void Measure(Fit& fit, const std::vector<Vector3d>& samples, int stride) {
     }
 }
 
+// Rates (radians per unit of normalised time) of the mean longitude, the longitude of perihelion
+// and the node, from straight lines through the osculating angles on the J2000 ecliptic
+// (velocities by central differences of the samples).
+struct Rates {
+    double n, g, s;
+};
+
+Rates SecularRates(const std::vector<Vector3d>& samples, double gmSun) {
+    const double eps = 23.4392911 * M_PI / 180, ce = std::cos(eps), se = std::sin(eps);
+    auto ecliptic = [&](const Vector3d& q) { return Vector3d(q.x, ce * q.y + se * q.z, -se * q.y + ce * q.z); };
+    double sums[3][2] = {}, st = 0, stt = 0, last[3] = {}, turns[3] = {};
+    int count = 0;
+    for (int k = 1; k + 1 < kN; k += 8) {
+        const Vector3d r = ecliptic(samples[k]);
+        const Vector3d v = (1.0 / (2 * kStep)) * (ecliptic(samples[k + 1]) - ecliptic(samples[k - 1]));
+        const Vector3d h = Cross(r, v);
+        const Vector3d ev = (1.0 / gmSun) * Cross(v, h) - (1.0 / r.Length()) * r;
+        const double angles[3] = {std::atan2(r.y, r.x), std::atan2(ev.y, ev.x), std::atan2(h.x, -h.y)};
+        const double x = NormalisedTime(k);
+        for (int a = 0; a < 3; ++a) {
+            if (count) turns[a] += std::round((last[a] - angles[a]) / (2 * M_PI));
+            last[a] = angles[a];
+            const double unwrapped = angles[a] + 2 * M_PI * turns[a];
+            sums[a][0] += unwrapped, sums[a][1] += unwrapped * x;
+        }
+        st += x, stt += x * x, ++count;
+    }
+    double slope[3];
+    for (int a = 0; a < 3; ++a)
+        slope[a] = (count * sums[a][1] - st * sums[a][0]) / (count * stt - st * st);
+    return {slope[0], slope[1], slope[2]};
+}
+
 // Fits one body's series to its samples; at most maxBlocks Poisson blocks.
 Fit FitBody(const Body& body, int maxBlocks, int stride, std::string& log) {
     Fit fit;
@@ -469,15 +502,37 @@ Fit FitBody(const Body& body, int maxBlocks, int stride, std::string& log) {
         fit.coefficients = std::move(solved);
         return true;
     };
-    extend(0);
-    std::vector<std::complex<double>> spectrum[3];
     const double e = body.el.e;
     const int firstHarmonics = std::min(30, static_cast<int>(std::ceil(std::log(1e-10) / std::log(e))));
+    // A perihelion and node that turn by a good part of a revolution over the span split every
+    // harmonic of the orbit into lines closer than the spectrum resolves (h n - (h - 1) g - l s, l
+    // 0 to 2): no power series in time follows that turn, and the frequency search sees one line.
+    // Such bodies get those lines from the measured rates, each a block of its own.
+    const Rates rates = SecularRates(body.samples, GmAuDay(BodyTable[0].gm));
+    const bool turning = std::max(std::fabs(rates.g), std::fabs(rates.s)) > 0.1 * M_PI;
+    if (turning) {
+        const int H = static_cast<int>(std::ceil(std::log(1e-7) / std::log(e)));
+        std::vector<double> seeds;
+        for (int h = 2 - H; h <= H; ++h)
+            for (int l = 0; l <= 2; ++l) {
+                const double f = std::fabs(h * rates.n - (h - 1) * rates.g - l * rates.s);
+                if (f > 1e-3) seeds.push_back(f);
+            }
+        std::sort(seeds.begin(), seeds.end());
+        for (double f : seeds) fit.blocks.push_back(Block{f, {3}});
+        std::fprintf(stderr, "  %s: n %.6f, g %.6f, s %.6f rad per unit time; %zu lines seeded\n",
+                     body.el.name, rates.n, rates.g, rates.s, seeds.size());
+    }
+    extend(0);
+    std::vector<std::complex<double>> spectrum[3];
     // DWARF_FIT_SECONDS bounds the time of each fit; the fit then stops where it stands.
     const char* limit = std::getenv("DWARF_FIT_SECONDS");
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(limit ? std::atoi(limit) : 1000000);
-    while (static_cast<int>(fit.blocks.size()) < maxBlocks && std::chrono::steady_clock::now() < deadline) {
+    // Twice the published length of the longest stream.
+    const int maxTerms = 2070;
+    while (static_cast<int>(fit.blocks.size()) < maxBlocks && (ColumnCount(fit) - fit.K) / 2 <= maxTerms &&
+           std::chrono::steady_clock::now() < deadline) {
         Measure(fit, body.samples, stride);
         char line[200];
         std::snprintf(line, sizeof line,
@@ -510,7 +565,7 @@ Fit FitBody(const Body& body, int maxBlocks, int stride, std::string& log) {
         int added = 0;
         const int perRound = fit.blocks.empty() ? 1 : std::max(1, maxBlocks / 40);
         for (int j : peaks) {
-            if (added == perRound || static_cast<int>(fit.blocks.size()) == maxBlocks) break;
+            if (added == perRound || static_cast<int>(fit.blocks.size()) >= maxBlocks) break;
             if (power[j] < 1e-6 * power[peaks[0]]) break;
             // Refine: maximise the windowed projection over [pi (j - 1), pi (j + 1)].
             auto projection = [&](double omega) {
@@ -545,8 +600,19 @@ Fit FitBody(const Body& body, int maxBlocks, int stride, std::string& log) {
             block.m.assign(fit.blocks.empty() ? firstHarmonics : 1, 3);
             fit.blocks.push_back(block);
             ++added;
+            // The line's own splitting by the turning perihelion and node.
+            if (turning)
+                for (double companion : {omega - rates.g, omega + rates.g, omega - rates.s, omega + rates.s}) {
+                    companion = std::fabs(companion);
+                    bool taken = companion < 1e-3;
+                    for (const Block& b : fit.blocks) taken = taken || std::fabs(companion - b.f) < 0.05;
+                    if (!taken) fit.blocks.push_back(Block{companion, {2}});
+                }
+            if (turning && (ColumnCount(fit) - fit.K) / 2 > maxTerms) break;
         }
-        if (added == 0) break;
+        while (static_cast<int>(fit.blocks.size()) > maxBlocks || (ColumnCount(fit) - fit.K) / 2 > maxTerms)
+            fit.blocks.pop_back();
+        if (ColumnCount(fit) == firstNew) break;
         if (!extend(firstNew)) {
             // The new columns made the equations singular: keep the last solution.
             while (ColumnCount(fit) > n) fit.blocks.pop_back();

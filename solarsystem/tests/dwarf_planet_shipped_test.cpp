@@ -25,7 +25,7 @@ struct Shipped {
     double distanceAtJ2000;  // AU
     double firstFrequency;   // radians per unit of x
     // The shipped Ceres fit falls short of the generator's acceptance (its report in
-    // dwarf_planet_streams.cpp: 164" in 1700-2300); the accuracy checks skip it until it is refitted.
+    // dwarf_planet_streams.cpp: 4" in 1700-2300); the accuracy checks skip it until it passes.
     bool accepted;
 };
 
