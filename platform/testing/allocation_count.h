@@ -1,5 +1,5 @@
 #pragma once
-// Counts the heap allocations of a benchmark program: replaces the global operator new and
+// Counts the heap allocations of a test or benchmark program: replaces the global operator new and
 // delete. Include it in exactly one source file of the program; read AllocationCount().
 
 #include <atomic>

@@ -14,22 +14,7 @@
 #include "foundation/globals/testing/program_globals_testing.h"
 #include "observer/projection/projection.h"
 #include "observer/projection/view_frame.h"
-
-// The replacements below pair malloc with free; GCC cannot see that through inlined callers.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts every allocation of this test program, to show that the frame-buffer path allocates
-// nothing per polygon.
-namespace {
-std::atomic<long> Allocations{0};
-}
-void* operator new(std::size_t size) {
-    ++Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "platform/testing/allocation_count.h"
 
 namespace observer {
 namespace {
@@ -314,12 +299,12 @@ TEST_F(PolygonClipTest, FrameBufferPathAllocatesNothing) {
     int texture = 0;
     ClipPolygon flat = Polygon({AtPixel(-5, 5), AtPixel(70, 5), AtPixel(12, 80)}, 0x2000000 | 0x102030);
     ClipAndFillPolygon(flat, IdentityMatrix, nullptr);  // warm-up
-    const long before = Allocations.load();
+    const long before = norvane_testing::AllocationCount();
     for (int i = 0; i < 10; ++i) ClipAndFillPolygon(flat, IdentityMatrix, nullptr);
     flat.inputTexture = uv;
     flat.texture = &texture;
     for (int i = 0; i < 10; ++i) ClipAndFillPolygon(flat, IdentityMatrix, nullptr);
-    EXPECT_EQ(Allocations.load(), before);
+    EXPECT_EQ(norvane_testing::AllocationCount(), before);
     EXPECT_GT(raster_.calls, 20);
 }
 
