@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -28,6 +30,7 @@
 #include "foundation/globals/program_globals.h"
 #include "observer/time/time_state.h"
 #include "solarsystem/bodies/body_position.h"
+#include "solarsystem/bodies/body_sources.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/bodies/chart_inputs.h"
 #include "solarsystem/dwarf_planet_series.h"
@@ -364,7 +367,10 @@ void Fft(std::vector<std::complex<double>>& a) {
     }
 }
 
-// Cholesky solve of G c = B (three right-hand sides) with Jacobi scaling.
+int ThreadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Cholesky solve of G c = B (three right-hand sides) with Jacobi scaling. The rows below each
+// pivot are shared among threads.
 bool Solve(std::vector<double> G, int n, const std::vector<std::array<double, 3>>& B,
            std::vector<std::array<double, 3>>& c) {
     std::vector<double> d(n);
@@ -373,20 +379,38 @@ bool Solve(std::vector<double> G, int n, const std::vector<std::array<double, 3>
         for (int j = 0; j <= i; ++j) G[size_t(i) * n + j] *= d[i] * d[j];
     // A little ridge keeps nearly collinear Poisson columns (close frequencies) solvable.
     for (int i = 0; i < n; ++i) G[size_t(i) * n + i] += 1e-12;
-    for (int j = 0; j < n; ++j) {
-        double s = G[size_t(j) * n + j];
-        for (int k = 0; k < j; ++k) s -= G[size_t(j) * n + k] * G[size_t(j) * n + k];
-        if (!(s > 0)) return false;
-        const double l = std::sqrt(s);
-        G[size_t(j) * n + j] = l;
-        for (int i = j + 1; i < n; ++i) {
-            double t = G[size_t(i) * n + j];
-            const double* gi = &G[size_t(i) * n];
+    const int threads = ThreadCount();
+    std::vector<double> pivot(n);
+    std::barrier sync(threads);
+    std::atomic<bool> failed = false;
+    auto factor = [&](int t) {
+        for (int j = 0; j < n; ++j) {
+            // Every thread forms the pivot from the finished row j, so all agree on a failure.
             const double* gj = &G[size_t(j) * n];
-            for (int k = 0; k < j; ++k) t -= gi[k] * gj[k];
-            G[size_t(i) * n + j] = t / l;
+            double s = gj[j];
+            for (int k = 0; k < j; ++k) s -= gj[k] * gj[k];
+            if (!(s > 0)) {
+                failed = true;
+                return;
+            }
+            const double l = std::sqrt(s);
+            if (t == 0) pivot[j] = l;
+            for (int i = j + 1 + t; i < n; i += threads) {
+                double* gi = &G[size_t(i) * n];
+                double v = gi[j];
+                for (int k = 0; k < j; ++k) v -= gi[k] * gj[k];
+                gi[j] = v / l;
+            }
+            sync.arrive_and_wait();
         }
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (int t = 1; t < threads; ++t) pool.emplace_back(factor, t);
+        factor(0);
     }
+    if (failed) return false;
+    for (int j = 0; j < n; ++j) G[size_t(j) * n + j] = pivot[j];
     c.assign(n, {0, 0, 0});
     for (int a = 0; a < 3; ++a) {
         std::vector<double> y(n);
@@ -403,6 +427,69 @@ bool Solve(std::vector<double> G, int n, const std::vector<std::array<double, 3>
         for (int i = 0; i < n; ++i) c[i][a] = y[i] * d[i];
     }
     return true;
+}
+
+// Normal equations of the weighted fit (lower triangle of G, right-hand sides B), grown by
+// columns as blocks are added.
+struct NormalEquations {
+    int n = 0;
+    std::vector<double> G;
+    std::vector<std::array<double, 3>> B;
+};
+
+// Adds the rows of the columns from `first` on, over the samples k = s * stride (those in
+// 1700-2300 weighing presentWeight). Threads take tiles of 8 rows; each sample column read serves
+// the 8 rows of a tile.
+NormalEquations Accumulate(const Fit& fit, const std::vector<Vector3d>& samples, int stride,
+                           double presentWeight, int first, const NormalEquations& old) {
+    constexpr int kTile = 8, kBatch = 128;
+    const int m = ColumnCount(fit), L = kN / stride, threads = ThreadCount();
+    NormalEquations eq;
+    eq.n = m;
+    eq.G.assign(size_t(m) * m, 0.0);
+    for (int i = 0; i < old.n; ++i)
+        for (int j = 0; j <= i; ++j) eq.G[size_t(i) * m + j] = old.G[size_t(i) * old.n + j];
+    eq.B = old.B;
+    eq.B.resize(m, {0, 0, 0});
+    auto work = [&](int t) {
+        std::vector<double> cols, colT(size_t(m) * kBatch), wr(kBatch * kTile), target(kBatch * 3);
+        for (int s0 = 0; s0 < L; s0 += kBatch) {
+            const int S = std::min(kBatch, L - s0);
+            std::vector<double> weight(S);
+            for (int s = 0; s < S; ++s) {
+                const int k = (s0 + s) * stride;
+                Columns(fit, NormalisedTime(k), cols);
+                for (int j = 0; j < m; ++j) colT[size_t(j) * kBatch + s] = cols[j];
+                weight[s] = Present(k) ? presentWeight : 1.0;
+                target[s * 3] = samples[k].x, target[s * 3 + 1] = samples[k].y, target[s * 3 + 2] = samples[k].z;
+            }
+            for (int r0 = first + t * kTile; r0 < m; r0 += threads * kTile) {
+                for (int s = 0; s < S; ++s)
+                    for (int k = 0; k < kTile; ++k)
+                        wr[s * kTile + k] = r0 + k < m ? weight[s] * colT[size_t(r0 + k) * kBatch + s] : 0.0;
+                const int last = std::min(r0 + kTile, m);
+                for (int j = 0; j < last; ++j) {
+                    const double* cj = &colT[size_t(j) * kBatch];
+                    double acc[kTile] = {};
+                    for (int s = 0; s < S; ++s)
+                        for (int k = 0; k < kTile; ++k) acc[k] += wr[s * kTile + k] * cj[s];
+                    for (int k = 0; k < kTile && r0 + k < m; ++k)
+                        if (j <= r0 + k) eq.G[size_t(r0 + k) * m + j] += acc[k];
+                }
+                for (int k = 0; k < kTile && r0 + k < m; ++k)
+                    for (int a = 0; a < 3; ++a) {
+                        double acc = 0;
+                        for (int s = 0; s < S; ++s) acc += wr[s * kTile + k] * target[s * 3 + a];
+                        eq.B[r0 + k][a] += acc;
+                    }
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (int t = 0; t < threads; ++t) pool.emplace_back(work, t);
+    }
+    return eq;
 }
 
 Vector3d Evaluate(const Fit& fit, double x, std::vector<double>& cols) {
@@ -463,44 +550,94 @@ Rates SecularRates(const std::vector<Vector3d>& samples, double gmSun) {
     return {slope[0], slope[1], slope[2]};
 }
 
-// Fits one body's series to its samples; at most maxBlocks Poisson blocks.
-Fit FitBody(const Body& body, int maxBlocks, int stride, std::string& log) {
+// Power of the Hann-windowed residual (three axes summed) at the frequencies 2 pi j / (P dx),
+// j < P / 2, the residual zero-padded to P samples.
+std::vector<double> ResidualPower(const std::vector<double> (&residual)[3], size_t P) {
+    const size_t L = residual[0].size();
+    std::vector<double> power(P / 2, 0.0);
+    std::vector<std::complex<double>> spectrum;
+    for (int a = 0; a < 3; ++a) {
+        spectrum.assign(P, 0.0);
+        for (size_t s = 0; s < L; ++s) spectrum[s] = residual[a][s] * (0.5 - 0.5 * std::cos(2 * M_PI * s / L));
+        Fft(spectrum);
+        for (size_t j = 0; j < P / 2; ++j) power[j] += std::norm(spectrum[j]);
+    }
+    return power;
+}
+
+// Local maxima of a power spectrum, strongest first, from index 2 on.
+std::vector<int> Peaks(const std::vector<double>& power) {
+    std::vector<int> peaks;
+    for (size_t j = 2; j + 1 < power.size(); ++j)
+        if (power[j] > power[j - 1] && power[j] >= power[j + 1]) peaks.push_back(static_cast<int>(j));
+    std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return power[a] > power[b]; });
+    return peaks;
+}
+
+// The frequency in [lo, hi] (radians per unit of x) that maximises the Hann-windowed projection
+// of the residual, sampled at x0 + s dx, by golden-section search.
+double RefineFrequency(const std::vector<double> (&residual)[3], double x0, double dx, double lo, double hi) {
+    const size_t L = residual[0].size();
+    auto projection = [&](double omega) {
+        double total = 0;
+        for (int a = 0; a < 3; ++a) {
+            std::complex<double> sum = 0;
+            const std::complex<double> rot = std::polar(1.0, -omega * dx);
+            std::complex<double> z = std::polar(1.0, -omega * x0);
+            for (size_t s = 0; s < L; ++s, z *= rot)
+                sum += residual[a][s] * (0.5 - 0.5 * std::cos(2 * M_PI * s / L)) * z;
+            total += std::norm(sum);
+        }
+        return total;
+    };
+    const double g = 0.6180339887498949;
+    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = projection(x1), f2 = projection(x2);
+    for (int it = 0; it < 40; ++it) {
+        if (f1 > f2)
+            hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = projection(x1);
+        else
+            lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = projection(x2);
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Residual of the fit at the samples ks, per axis.
+void Residual(const Fit& fit, const std::vector<Vector3d>& samples, const std::vector<int>& ks,
+              std::vector<double> (&residual)[3]) {
+    std::vector<double> cols;
+    for (int a = 0; a < 3; ++a) residual[a].resize(ks.size());
+    for (size_t s = 0; s < ks.size(); ++s) {
+        const Vector3d r = samples[ks[s]] - Evaluate(fit, NormalisedTime(ks[s]), cols);
+        residual[0][s] = r.x, residual[1][s] = r.y, residual[2][s] = r.z;
+    }
+}
+
+int TermCount(const Fit& fit) { return (ColumnCount(fit) - fit.K) / 2; }
+
+// Fits one body's series to its samples, in two stages. The first takes lines from the whole
+// span, at most maxBlocks Poisson blocks and 2070 - presentTerms terms, samples in 1700-2300
+// weighing 25. The second, when presentTerms > 0, weighs 1700-2300 by 3000 and adds up to
+// presentTerms terms of lines found in the residual of that window alone: the whole-span
+// spectrum leaves a forest of small lines there that it does not resolve.
+Fit FitBody(const Body& body, int maxBlocks, int stride, int presentTerms, std::string& log) {
     Fit fit;
     const int L = kN / stride;
-    const double presentWeight = 25.0;
-    std::vector<double> G;
-    std::vector<std::array<double, 3>> B;
-    int n = 0;
-    std::vector<double> cols;
-    // Adds the columns from `first` on to the normal equations.
+    double presentWeight = 25.0;
+    NormalEquations eq;
+    // Adds the columns from `first` on to the normal equations and solves them.
     auto extend = [&](int first) {
-        const int m = ColumnCount(fit);
-        std::vector<double> g(size_t(m) * m, 0.0);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j <= i; ++j) g[size_t(i) * m + j] = G[size_t(i) * n + j];
-        B.resize(m, {0, 0, 0});
-        for (int s = 0; s < L; ++s) {
-            const int k = s * stride;
-            Columns(fit, NormalisedTime(k), cols);
-            const double w = Present(k) ? presentWeight : 1.0;
-            for (int i = first; i < m; ++i) {
-                const double ci = w * cols[i];
-                double* row = &g[size_t(i) * m];
-                for (int j = 0; j <= i; ++j) row[j] += ci * cols[j];
-                B[i][0] += ci * body.samples[k].x;
-                B[i][1] += ci * body.samples[k].y;
-                B[i][2] += ci * body.samples[k].z;
-            }
-        }
+        NormalEquations grown = Accumulate(fit, body.samples, stride, presentWeight, first, eq);
         std::vector<std::array<double, 3>> solved;
-        if (!Solve(g, m, B, solved)) {
-            B.resize(n);
-            return false;
-        }
-        G = std::move(g);
-        n = m;
+        if (!Solve(grown.G, grown.n, grown.B, solved)) return false;
+        eq = std::move(grown);
         fit.coefficients = std::move(solved);
         return true;
+    };
+    auto progress = [&](const char* stage) {
+        Measure(fit, body.samples, stride);
+        std::fprintf(stderr, "  %s%s: %zu blocks, %d terms: %.3f\" (1700-2300), %.2f\" (all), %.2e\n",
+                     body.el.name, stage, fit.blocks.size(), TermCount(fit), fit.worstPresent, fit.worstAll,
+                     fit.worstDistance);
     };
     const double e = body.el.e;
     const int firstHarmonics = std::min(30, static_cast<int>(std::ceil(std::log(1e-10) / std::log(e))));
@@ -524,73 +661,32 @@ Fit FitBody(const Body& body, int maxBlocks, int stride, std::string& log) {
                      body.el.name, rates.n, rates.g, rates.s, seeds.size());
     }
     extend(0);
-    std::vector<std::complex<double>> spectrum[3];
     // DWARF_FIT_SECONDS bounds the time of each fit; the fit then stops where it stands.
     const char* limit = std::getenv("DWARF_FIT_SECONDS");
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(limit ? std::atoi(limit) : 1000000);
     // Twice the published length of the longest stream.
-    const int maxTerms = 2070;
-    while (static_cast<int>(fit.blocks.size()) < maxBlocks && (ColumnCount(fit) - fit.K) / 2 <= maxTerms &&
+    const int maxTerms = std::getenv("DWARF_TERMS") && presentTerms ? std::atoi(std::getenv("DWARF_TERMS")) : 2070;
+    if (presentTerms && std::getenv("DWARF_PT")) presentTerms = std::atoi(std::getenv("DWARF_PT"));
+    const int stageOneTerms = maxTerms - presentTerms;
+    std::vector<int> grid(L);
+    for (int s = 0; s < L; ++s) grid[s] = s * stride;
+    while (static_cast<int>(fit.blocks.size()) < maxBlocks && TermCount(fit) <= stageOneTerms &&
            std::chrono::steady_clock::now() < deadline) {
-        Measure(fit, body.samples, stride);
-        char line[200];
-        std::snprintf(line, sizeof line,
-                      "  %s: %zu blocks, %d columns: %.3f\" (1700-2300), %.2f\" (all), %.2e\n", body.el.name,
-                      fit.blocks.size(), n, fit.worstPresent, fit.worstAll, fit.worstDistance);
-        std::fputs(line, stderr);
+        progress("");
         if (fit.worstPresent < 1.2 && fit.worstAll < 40 && fit.worstDistance < 0.6e-5) break;
-        // Residual spectrum (Hann window) summed over the three coordinates.
-        std::vector<double> power(L / 2, 0.0);
         std::vector<double> residual[3];
-        for (int a = 0; a < 3; ++a) residual[a].resize(L);
-        for (int s = 0; s < L; ++s) {
-            const Vector3d f = Evaluate(fit, NormalisedTime(s * stride), cols);
-            const Vector3d r = body.samples[s * stride] - f;
-            residual[0][s] = r.x, residual[1][s] = r.y, residual[2][s] = r.z;
-        }
-        for (int a = 0; a < 3; ++a) {
-            spectrum[a].assign(L, 0.0);
-            for (int s = 0; s < L; ++s)
-                spectrum[a][s] = residual[a][s] * (0.5 - 0.5 * std::cos(2 * M_PI * s / L));
-            Fft(spectrum[a]);
-            for (int j = 0; j < L / 2; ++j) power[j] += std::norm(spectrum[a][j]);
-        }
-        // The strongest peaks, away from each other and from the present frequencies.
-        std::vector<int> peaks;
-        for (int j = 2; j + 1 < L / 2; ++j)
-            if (power[j] > power[j - 1] && power[j] >= power[j + 1]) peaks.push_back(j);
-        std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return power[a] > power[b]; });
-        const int firstNew = n;
+        Residual(fit, body.samples, grid, residual);
+        const std::vector<double> power = ResidualPower(residual, L);
+        const std::vector<int> peaks = Peaks(power);
+        const int firstNew = eq.n;
         int added = 0;
         const int perRound = fit.blocks.empty() ? 1 : std::max(1, maxBlocks / 40);
         for (int j : peaks) {
             if (added == perRound || static_cast<int>(fit.blocks.size()) >= maxBlocks) break;
             if (power[j] < 1e-6 * power[peaks[0]]) break;
-            // Refine: maximise the windowed projection over [pi (j - 1), pi (j + 1)].
-            auto projection = [&](double omega) {
-                double total = 0;
-                for (int a = 0; a < 3; ++a) {
-                    std::complex<double> sum = 0;
-                    const double dx = 2.0 * stride / kN;
-                    std::complex<double> rot = std::polar(1.0, -omega * dx);
-                    std::complex<double> z = std::polar(1.0, -omega * NormalisedTime(0));
-                    for (int s = 0; s < L; ++s, z *= rot)
-                        sum += residual[a][s] * (0.5 - 0.5 * std::cos(2 * M_PI * s / L)) * z;
-                    total += std::norm(sum);
-                }
-                return total;
-            };
-            double lo = M_PI * (j - 1), hi = M_PI * (j + 1);
-            const double g = 0.6180339887498949;
-            double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = projection(x1), f2 = projection(x2);
-            for (int it = 0; it < 40; ++it) {
-                if (f1 > f2)
-                    hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = projection(x1);
-                else
-                    lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = projection(x2);
-            }
-            const double omega = 0.5 * (lo + hi);
+            const double omega =
+                RefineFrequency(residual, NormalisedTime(0), 2.0 * stride / kN, M_PI * (j - 1), M_PI * (j + 1));
             bool near = false;
             for (const Block& b : fit.blocks)
                 for (size_t h = 1; h <= b.m.size(); ++h)
@@ -608,15 +704,53 @@ Fit FitBody(const Body& body, int maxBlocks, int stride, std::string& log) {
                     for (const Block& b : fit.blocks) taken = taken || std::fabs(companion - b.f) < 0.05;
                     if (!taken) fit.blocks.push_back(Block{companion, {2}});
                 }
-            if (turning && (ColumnCount(fit) - fit.K) / 2 > maxTerms) break;
+            if (turning && TermCount(fit) > stageOneTerms) break;
         }
-        while (static_cast<int>(fit.blocks.size()) > maxBlocks || (ColumnCount(fit) - fit.K) / 2 > maxTerms)
+        while (static_cast<int>(fit.blocks.size()) > maxBlocks || TermCount(fit) > stageOneTerms)
             fit.blocks.pop_back();
         if (ColumnCount(fit) == firstNew) break;
         if (!extend(firstNew)) {
             // The new columns made the equations singular: keep the last solution.
-            while (ColumnCount(fit) > n) fit.blocks.pop_back();
+            while (ColumnCount(fit) > eq.n) fit.blocks.pop_back();
             break;
+        }
+    }
+    if (presentTerms > 0) {
+        presentWeight = std::getenv("DWARF_W2") ? std::atof(std::getenv("DWARF_W2")) : 3000.0;
+        eq = NormalEquations{};
+        if (!extend(0)) {
+            std::fprintf(stderr, "%s: the present-weighted equations are singular\n", body.el.name);
+            std::exit(1);
+        }
+        progress(" (present weighted)");
+        std::vector<int> window;
+        for (int k = 0; k < kN; ++k)
+            if (Present(k)) window.push_back(k);
+        size_t P = 1;
+        while (P < window.size()) P *= 2;
+        const double dx = 2.0 / kN, bin = 2 * M_PI / (P * dx);
+        while (static_cast<int>(fit.blocks.size()) < maxBlocks && TermCount(fit) + 2 <= maxTerms &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::vector<double> residual[3];
+            Residual(fit, body.samples, window, residual);
+            const std::vector<double> power = ResidualPower(residual, P);
+            const int firstNew = eq.n;
+            int added = 0;
+            for (int j : Peaks(power)) {
+                if (added == 50 || static_cast<int>(fit.blocks.size()) >= maxBlocks ||
+                    TermCount(fit) + 2 > maxTerms)
+                    break;
+                const double omega =
+                    RefineFrequency(residual, NormalisedTime(window[0]), dx, bin * (j - 1), bin * (j + 1));
+                fit.blocks.push_back(Block{omega, {2}});
+                ++added;
+            }
+            if (!added) break;
+            if (!extend(firstNew)) {
+                while (ColumnCount(fit) > eq.n) fit.blocks.pop_back();
+                break;
+            }
+            progress(" (present lines)");
         }
     }
     Measure(fit, body.samples, 1);
@@ -625,8 +759,8 @@ Fit FitBody(const Body& body, int maxBlocks, int stride, std::string& log) {
         line, sizeof line,
         "%s: %zu Poisson blocks, %d terms, K = %d; worst direction %.3f\" in 1700-2300 and %.2f\" over "
         "the span, worst relative distance %.2e in 1700-2300\n",
-        body.el.name, fit.blocks.size(), (ColumnCount(fit) - fit.K) / 2, fit.K, fit.worstPresent,
-        fit.worstAll, fit.worstDistance);
+        body.el.name, fit.blocks.size(), TermCount(fit), fit.K, fit.worstPresent, fit.worstAll,
+        fit.worstDistance);
     log += line;
     return fit;
 }
@@ -694,6 +828,10 @@ int main(int argc, char** argv) {
     solarsystem::TheChartInputs.eclipticOfDateMatrix = &eclipticOfDate;
     solarsystem::TheChartInputs.nutationLongitude = &noNutation;
     solarsystem::TheChartInputs.cosMeanObliquity = &cosObliquity;
+    // The planets' series are evaluated beyond their ranges (the few centuries to the span's ends)
+    // rather than blended into the fallback orbits: the blend moves Jupiter and Saturn within
+    // 1000 days onto fixed mean orbits, a kink in the forcing that no series in time follows.
+    solarsystem::TheBodySources.extrapolateOutsideSeriesRange = nullptr;
 
     const auto ini = ReadIni(argv[1]);
     std::vector<Body> bodies;
@@ -817,12 +955,13 @@ int main(int argc, char** argv) {
     // Fits, one thread per body (they share nothing).
     const int maxBlocks[] = {112, 68, 112, 1070};
     const int strides[] = {8, 8, 8, 4};
+    const int presentTerms[] = {0, 0, 0, 300};
     std::vector<Fit> fits(bodies.size());
     std::vector<std::string> logs(bodies.size());
     {
         std::vector<std::thread> threads;
         for (size_t i = 0; i < bodies.size(); ++i)
-            threads.emplace_back([&, i] { fits[i] = FitBody(bodies[i], maxBlocks[i], strides[i], logs[i]); });
+            threads.emplace_back([&, i] { fits[i] = FitBody(bodies[i], maxBlocks[i], strides[i], presentTerms[i], logs[i]); });
         for (auto& t : threads) t.join();
     }
     bool accepted = true;

@@ -24,16 +24,13 @@ struct Shipped {
     void (*eval)(double, Vector3d&, Vector3d&);
     double distanceAtJ2000;  // AU
     double firstFrequency;   // radians per unit of x
-    // The shipped Ceres fit falls short of the generator's acceptance (its report in
-    // dwarf_planet_streams.cpp: 4" in 1700-2300); the accuracy checks skip it until it passes.
-    bool accepted;
 };
 
 const Shipped kShipped[] = {
-    {34, "Haumea", &HaumeaSeries, &kHaumeaStreams, &EvalHaumeaSeries, 51.40, 79.73790439495481, true},
-    {35, "Makemake", &MakemakeSeries, &kMakemakeStreams, &EvalMakemakeSeries, 51.49, 73.53075924479793, true},
-    {36, "Eris", &ErisSeries, &kErisStreams, &EvalErisSeries, 97.17, 40.38393868135865, true},
-    {37, "Ceres", &CeresSeries, &kCeresStreams, &EvalCeresSeries, 2.55, 4897.5131742591875, false},
+    {34, "Haumea", &HaumeaSeries, &kHaumeaStreams, &EvalHaumeaSeries, 51.40, 79.73790439495481},
+    {35, "Makemake", &MakemakeSeries, &kMakemakeStreams, &EvalMakemakeSeries, 51.49, 73.53075924479793},
+    {36, "Eris", &ErisSeries, &kErisStreams, &EvalErisSeries, 97.17, 40.38393868135865},
+    {37, "Ceres", &CeresSeries, &kCeresStreams, &EvalCeresSeries, 2.55, 4897.5131742591875},
 };
 
 class ShippedDwarfPlanets : public testing::SeriesTest {
@@ -83,7 +80,6 @@ TEST_F(ShippedDwarfPlanets, AgreeWithLibnovaTwoBodyOrbitsNearTheElementEpochs) {
     // libnova's heliocentric rectangular position is on the J2000 equator (its routine rotates
     // the orbit by the J2000 obliquity), z to the pole, AU.
     for (const Shipped& s : kShipped) {
-        if (!s.accepted) continue;
         const OsculatingElements& e = s.streams->elements;
         ln_ell_orbit orbit{};
         orbit.a = e.semiMajorAxis;
@@ -108,13 +104,14 @@ TEST_F(ShippedDwarfPlanets, AgreeWithLibnovaTwoBodyOrbitsNearTheElementEpochs) {
 TEST_F(ShippedDwarfPlanets, OutsideTheSpanFollowTheTwoBodyOrbitFromTheNearerEnd) {
     const double gm = BodyTable[0].gm * 86400.0 * 86400.0 / std::pow(kAstronomicalUnit, 3);
     for (const Shipped& s : kShipped) {
-        if (!s.accepted) continue;
         for (double edge : {442677.5, 3064117.5}) {
             const double sign = edge < 2e6 ? -1.0 : 1.0;
             Vector3d end, endV, near, nearV, far, farV, want, wantV;
             s.eval(edge, end, endV);
             s.eval(edge + sign * 1e-6, near, nearV);
-            EXPECT_LT((near - end).Length() * kAstronomicalUnit, 1000.0) << s.name;
+            // Ceres moves 1.5 km in that time: a jump shows against the end state's own motion.
+            const Vector3d moved = end + (sign * 1e-6) * endV;
+            EXPECT_LT((near - moved).Length() * kAstronomicalUnit, 1000.0) << s.name;
             EXPECT_LT((nearV - endV).Length(), 1e-6 * endV.Length()) << s.name;
             s.eval(edge + sign * 365250.0, far, farV);
             PropagateTwoBody(gm, end, endV, sign * 365250.0, want, wantV);
