@@ -614,12 +614,20 @@ void Residual(const Fit& fit, const std::vector<Vector3d>& samples, const std::v
 
 int TermCount(const Fit& fit) { return (ColumnCount(fit) - fit.K) / 2; }
 
+// How far one body's fit may go: Poisson blocks, terms, terms kept for the second stage, and the
+// stride of the samples fitted.
+struct FitPlan {
+    int maxBlocks, maxTerms, presentTerms, stride;
+};
+
 // Fits one body's series to its samples, in two stages. The first takes lines from the whole
-// span, at most maxBlocks Poisson blocks and 2070 - presentTerms terms, samples in 1700-2300
-// weighing 25. The second, when presentTerms > 0, weighs 1700-2300 by 3000 and adds up to
-// presentTerms terms of lines found in the residual of that window alone: the whole-span
-// spectrum leaves a forest of small lines there that it does not resolve.
-Fit FitBody(const Body& body, int maxBlocks, int stride, int presentTerms, std::string& log) {
+// span, up to plan.maxTerms - plan.presentTerms terms, samples in 1700-2300 weighing 25. The
+// second, when plan.presentTerms > 0, weighs 1700-2300 by 3000 and adds the remaining terms as
+// lines found in the residual of that window alone: the whole-span spectrum leaves a forest of
+// small lines there that it does not resolve.
+Fit FitBody(const Body& body, const FitPlan& plan, std::string& log) {
+    const int maxBlocks = plan.maxBlocks, maxTerms = plan.maxTerms, presentTerms = plan.presentTerms,
+              stride = plan.stride;
     Fit fit;
     const int L = kN / stride;
     double presentWeight = 25.0;
@@ -665,9 +673,6 @@ Fit FitBody(const Body& body, int maxBlocks, int stride, int presentTerms, std::
     const char* limit = std::getenv("DWARF_FIT_SECONDS");
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(limit ? std::atoi(limit) : 1000000);
-    // Twice the published length of the longest stream.
-    const int maxTerms = std::getenv("DWARF_TERMS") && presentTerms ? std::atoi(std::getenv("DWARF_TERMS")) : 2070;
-    if (presentTerms && std::getenv("DWARF_PT")) presentTerms = std::atoi(std::getenv("DWARF_PT"));
     const int stageOneTerms = maxTerms - presentTerms;
     std::vector<int> grid(L);
     for (int s = 0; s < L; ++s) grid[s] = s * stride;
@@ -716,7 +721,7 @@ Fit FitBody(const Body& body, int maxBlocks, int stride, int presentTerms, std::
         }
     }
     if (presentTerms > 0) {
-        presentWeight = std::getenv("DWARF_W2") ? std::atof(std::getenv("DWARF_W2")) : 3000.0;
+        presentWeight = 3000.0;
         eq = NormalEquations{};
         if (!extend(0)) {
             std::fprintf(stderr, "%s: the present-weighted equations are singular\n", body.el.name);
@@ -953,15 +958,15 @@ int main(int argc, char** argv) {
         }
     }
     // Fits, one thread per body (they share nothing).
-    const int maxBlocks[] = {112, 68, 112, 1070};
-    const int strides[] = {8, 8, 8, 4};
-    const int presentTerms[] = {0, 0, 0, 300};
+    // Blocks at most twice the published counts. Ceres stays near its published 1035 terms: the
+    // evaluation time grows with blocks and terms (about 18 us at 1300 terms, 27 us at 2070).
+    const FitPlan plans[] = {{112, 366, 0, 8}, {68, 252, 0, 8}, {112, 384, 0, 8}, {1070, 1300, 300, 4}};
     std::vector<Fit> fits(bodies.size());
     std::vector<std::string> logs(bodies.size());
     {
         std::vector<std::thread> threads;
         for (size_t i = 0; i < bodies.size(); ++i)
-            threads.emplace_back([&, i] { fits[i] = FitBody(bodies[i], maxBlocks[i], strides[i], presentTerms[i], logs[i]); });
+            threads.emplace_back([&, i] { fits[i] = FitBody(bodies[i], plans[i], logs[i]); });
         for (auto& t : threads) t.join();
     }
     bool accepted = true;
