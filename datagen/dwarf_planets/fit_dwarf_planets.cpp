@@ -759,13 +759,21 @@ Fit FitBody(const Body& body, const FitPlan& plan, std::string& log) {
         }
     }
     Measure(fit, body.samples, 1);
-    char line[300];
+    char line[400];
     std::snprintf(
         line, sizeof line,
         "%s: %zu Poisson blocks, %d terms, K = %d; worst direction %.3f\" in 1700-2300 and %.2f\" over "
         "the span, worst relative distance %.2e in 1700-2300\n",
         body.el.name, fit.blocks.size(), TermCount(fit), fit.K, fit.worstPresent, fit.worstAll,
         fit.worstDistance);
+    log += line;
+    if (presentTerms > 0)
+        std::snprintf(line, sizeof line,
+                      "  (samples in 1700-2300 weighed 25, then 3000 for the last %d terms, lines of that "
+                      "window's own residual)\n",
+                      presentTerms);
+    else
+        std::snprintf(line, sizeof line, "  (samples in 1700-2300 weighed 25)\n");
     log += line;
     return fit;
 }
@@ -983,7 +991,8 @@ int main(int argc, char** argv) {
            "// Series of Haumea, Makemake, Eris and Ceres: our own fits, not published series. Fitted\n"
            "// to a numerical integration from the osculating elements of ssystem_minor.ini in Debian's\n"
            "// stellarium-data 0.22.2 (GPL-2-or-later), perturbed by Mercury to Pluto placed by the\n"
-           "// program's planetary series (GPL-2), GM values of the body table.\n//\n// Elements (J2000 "
+           "// program's planetary series (GPL-2; beyond their ranges too, without the fallback\n"
+           "// orbits), GM values of the body table.\n//\n// Elements (J2000 "
            "ecliptic, TT):\n";
     for (const Body& b : bodies) {
         std::snprintf(line, sizeof line,

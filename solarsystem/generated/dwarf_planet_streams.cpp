@@ -4,7 +4,8 @@
 // Series of Haumea, Makemake, Eris and Ceres: our own fits, not published series. Fitted
 // to a numerical integration from the osculating elements of ssystem_minor.ini in Debian's
 // stellarium-data 0.22.2 (GPL-2-or-later), perturbed by Mercury to Pluto placed by the
-// program's planetary series (GPL-2), GM values of the body table.
+// program's planetary series (GPL-2; beyond their ranges too, without the fallback
+// orbits), GM values of the body table.
 //
 // Elements (J2000 ecliptic, TT):
 //   Haumea: a 43.3526587 AU, e 0.18903, i 28.20059, node 121.91968, peri 239.09581, M 213.10217 deg at 2457800.5
@@ -16,9 +17,13 @@
 //   Self-check, planets' GM 0: largest departure from the two-body orbit 4.07e-11 AU
 //   Self-check, half step: largest change in 1700-2300 5.21e-13 AU
 //   Haumea: 43 Poisson blocks, 168 terms, K = 4; worst direction 0.800" in 1700-2300 and 2.22" over the span, worst relative distance 3.46e-06 in 1700-2300
+//     (samples in 1700-2300 weighed 25)
 //   Makemake: 32 Poisson blocks, 132 terms, K = 4; worst direction 0.924" in 1700-2300 and 2.27" over the span, worst relative distance 3.81e-06 in 1700-2300
+//     (samples in 1700-2300 weighed 25)
 //   Eris: 41 Poisson blocks, 207 terms, K = 4; worst direction 1.207" in 1700-2300 and 5.54" over the span, worst relative distance 4.10e-06 in 1700-2300
+//     (samples in 1700-2300 weighed 25)
 //   Ceres: 590 Poisson blocks, 1300 terms, K = 4; worst direction 0.934" in 1700-2300 and 37.53" over the span, worst relative distance 5.45e-06 in 1700-2300
+//     (samples in 1700-2300 weighed 25, then 3000 for the last 300 terms, lines of that window's own residual)
 
 #include "solarsystem/generated/dwarf_planet_streams.h"
 
