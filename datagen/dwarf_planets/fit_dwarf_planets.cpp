@@ -7,7 +7,7 @@
 // Elements: ssystem_minor.ini of Debian's stellarium-data 0.22.2 (GPL-2-or-later), heliocentric,
 // J2000 ecliptic, epoch TT. Integration: Adams-Bashforth-Moulton of order 12 (PECE) on a fixed
 // grid, started by fine Runge-Kutta steps. Fit: frequency analysis (Hann-windowed FFT, refined
-// frequency) and linear least squares; see datagen/README.md.
+// frequency) and linear least squares; see datagen/dwarf_planets/README.md.
 
 #include <algorithm>
 #include <array>
