@@ -1,0 +1,65 @@
+#pragma once
+// A bounded cursor over bytes read from outside: every read is checked against the bytes
+// left. A read that does not fit returns zero, moves nothing and sets a failure that sticks,
+// so a reader can read a whole record and test Ok() once at the end.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace platform {
+
+class ByteReader {
+  public:
+    ByteReader() = default;
+    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    explicit ByteReader(std::span<const char> bytes)
+        : bytes_(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) {}
+
+    // Little-endian, as every file of the program stores them.
+    uint8_t Uint8();
+    int16_t Int16();
+    uint16_t Uint16();
+    int32_t Int32();
+    uint32_t Uint32();
+    int64_t Int64();
+    uint64_t Uint64();
+    float Float32();
+    double Float64();
+
+    // Big-endian, for the system's own formats (TZif).
+    uint32_t Uint32BigEndian();
+    int64_t Int64BigEndian();
+
+    // The next `count` bytes, or an empty span (and a failure) when fewer are left.
+    std::span<const uint8_t> Bytes(size_t count);
+    // The next `count` bytes as text, or empty (and a failure) when fewer are left.
+    std::string Text(size_t count);
+    // Moves `count` bytes on; false (and a failure) when fewer are left.
+    bool Skip(size_t count);
+    // Moves to `offset` from the start; false (and a failure) past the end.
+    bool Seek(size_t offset);
+
+    // True while no read has failed.
+    bool Ok() const { return ok_; }
+    // True when `count` more bytes can be read; never fails the cursor.
+    bool Has(size_t count) const { return ok_ && count <= Remaining(); }
+    size_t Remaining() const { return bytes_.size() - at_; }
+    size_t Position() const { return at_; }
+    size_t Size() const { return bytes_.size(); }
+    bool AtEnd() const { return at_ == bytes_.size(); }
+    // Sets the failure by hand: a value read in bounds that the reader refuses.
+    void Fail() { ok_ = false; }
+
+  private:
+    // The next `count` bytes, or null (and a failure) when fewer are left.
+    const uint8_t* Take(size_t count);
+    uint64_t LittleEndian(size_t count);
+
+    std::span<const uint8_t> bytes_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+}  // namespace platform
