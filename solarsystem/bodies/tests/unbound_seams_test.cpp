@@ -80,8 +80,12 @@ TEST_F(UnboundSeamsDeathTest, EveryUnboundSeamStopsWithItsName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seam);
-        std::string pattern = "unbound seam " + c.seam + ":";
-        for (size_t dot; (dot = pattern.find('.')) != std::string::npos;) pattern.replace(dot, 1, "\\.");
+        std::string pattern = "unbound seam ";
+        for (char ch : c.seam) {
+            if (ch == '.') pattern += '\\';
+            pattern += ch;
+        }
+        pattern += ':';
         EXPECT_DEATH(c.call(), pattern);
     }
 }
