@@ -22,8 +22,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitCannotReadTarget = 2;
 inline constexpr int kExitCannotMakeBackup = 3;
 inline constexpr int kExitCannotReplaceTarget = 4;  // the new file cannot be made or put in place
-// The backup is written from the bytes already read and never read back, so this one is not
-// returned any more.
+// Not returned: the backup is written from the bytes already read and never read back.
 inline constexpr int kExitCannotReadBackup = 5;
 inline constexpr int kExitFailed = 7;  // bad arguments, an unreadable update file, or a failed write
 
