@@ -6,6 +6,7 @@
 
 #include "foundation/files/data_files.h"
 #include "foundation/files/utf8_files.h"
+#include "observer/generated/deltat_builtin.h"
 
 namespace observer {
 
@@ -17,11 +18,6 @@ int32_t UseManualDeltaT = 0;
 double ManualDeltaTSeconds = 0.0;
 
 namespace {
-
-constexpr DeltaTEntry kBuiltInDeltaT[] = {
-#include "observer/time/deltat_builtin.inc"
-};
-static_assert(std::size(kBuiltInDeltaT) == 732);
 
 // The time files are optional (the built-in tables hold), so they are never asked for.
 foundation::FileHandle OpenTimeFile(const std::string& name) {
@@ -77,9 +73,7 @@ std::vector<UtcRecord> BuiltInUtcTable() {
     return table;
 }
 
-std::vector<DeltaTEntry> BuiltInDeltaTTable() {
-    return {std::begin(kBuiltInDeltaT), std::end(kBuiltInDeltaT)};
-}
+std::vector<DeltaTEntry> BuiltInDeltaTTable() { return {BuiltInDeltaTRows.begin(), BuiltInDeltaTRows.end()}; }
 
 void LoadUtcTable(const std::string& name) {
     const foundation::FileHandle file = OpenTimeFile(name);
