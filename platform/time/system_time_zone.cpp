@@ -237,9 +237,10 @@ bool SkipTzifBlock(ByteReader& reader, uint64_t timeSize) {
 }
 
 // The text of a small system file, or nullopt when it is missing, not a regular file, too large
-// or fails to read.
-std::optional<std::string> ReadSmallFile(const std::string& path) {
+// or fails to read. `notRegular`, when given, is set for a folder, FIFO or device.
+std::optional<std::string> ReadSmallFile(const std::string& path, bool* notRegular = nullptr) {
     const WholeFile file = ReadWholeFile(path, kMaxZoneFileBytes);
+    if (notRegular != nullptr) *notRegular = file.error == FileReadError::NotRegular;
     if (!file.Ok()) return std::nullopt;
     return std::string(file.Text());
 }
@@ -331,6 +332,7 @@ SystemTimeZone ReadSystemTimeZone() {
     const int32_t year = GetSystemTime().wYear;
     SystemTimeZone result;
     std::string rule;
+    bool notRegular = false;
     const char* tz = std::getenv("TZ");
     if (tz != nullptr && *tz == '\0') {
         CopyName(result.info.StandardName, "UTC");
@@ -340,7 +342,7 @@ SystemTimeZone ReadSystemTimeZone() {
     }
     if (tz == nullptr) {
         result.identifier = LocaltimeIdentifier();
-        const auto content = ReadSmallFile("/etc/localtime");
+        const auto content = ReadSmallFile("/etc/localtime", &notRegular);
         if (content) rule = TzifFooterRule(Bytes(*content)).value_or("");
         if (rule.empty()) result.problem = "/etc/localtime holds no usable time-zone rule";
     } else {
@@ -352,7 +354,7 @@ SystemTimeZone ReadSystemTimeZone() {
             const char* dir = std::getenv("TZDIR");
             path = std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") + "/" + name;
         }
-        const auto content = ReadSmallFile(path);
+        const auto content = ReadSmallFile(path, &notRegular);
         const bool modernTzif = content && content->size() > 4 && content->compare(0, 4, "TZif") == 0 &&
                                 static_cast<unsigned char>((*content)[4]) >= '2';
         if (modernTzif) {
@@ -371,7 +373,15 @@ SystemTimeZone ReadSystemTimeZone() {
         // Cut: TZ may hold anything, and the text goes to the start-up log.
         result.problem = "the time-zone rule \"" + rule.substr(0, 80) + "\" does not parse";
     }
-    result.info = FixedZoneAtCurrentOffset();
+    // glibc would open that file itself, and a FIFO would block it for ever; it takes UTC for
+    // anything else that is not a zone file.
+    if (notRegular) {
+        result.info = {};
+        CopyName(result.info.StandardName, "UTC");
+        result.info.DaylightBias = -60;
+    } else {
+        result.info = FixedZoneAtCurrentOffset();
+    }
     if (result.identifier.empty()) result.identifier = rule;
     return result;
 }
