@@ -1,16 +1,19 @@
 #include "datagen/trnmap/key_extraction.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "foundation/common/c_escapes.h"
 #include "foundation/common/strtoken.h"
+#include "foundation/files/utf8_files.h"
+#include "platform/files/whole_file.h"
 
 namespace trnmap {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Far above any source or override file.
+constexpr size_t kLargestFile = size_t{16} << 20;
 
 // The fixed keys looked up by the program; "Language---" and "%%CHECK%%" are only the file's
 // header and integrity line.
@@ -250,25 +253,28 @@ ExtractedKeys ExtractKeys(const fs::path& root) {
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        ExtractKeysFromSource(text.str(), fs::relative(file, root, error), result);
+        const platform::WholeFile text = platform::ReadWholeFile(file, kLargestFile);
+        if (!text.Ok()) {
+            // A source that does not read would drop its keys without a word.
+            result.problems.push_back(fs::relative(file, root, error).string() + ": " +
+                                      platform::DescribeFileReadError(text.error));
+            continue;
+        }
+        ExtractKeysFromSource(text.Text(), fs::relative(file, root, error), result);
     }
     return result;
 }
 
 bool ReadOverrides(const fs::path& path, foundation::Utf8TranslationPairs& overrides, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const platform::WholeFile in = platform::ReadWholeFile(path, kLargestFile);
+    if (!in.Ok()) {
         error = "cannot read " + path.string();
         return false;
     }
-    std::string line, key, value;
+    std::string key, value;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (const std::string& line : foundation::SplitTextLines(in.Text())) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!foundation::ParseKeyValueLine(line, key, value)) {
             error = path.string() + ":" + std::to_string(number) + ": not a key-value line";
             return false;
