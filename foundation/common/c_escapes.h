@@ -4,6 +4,7 @@
 // takes the set and that choice as rules. Depends on nothing else of the program.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
