@@ -15,6 +15,7 @@
 
 #include "migration/legacyfold/file_access.h"
 #include "migration/legacyfold/tests/installation.h"
+#include "platform/testing/allocation_count.h"
 #include "platform/testing/odd_files.h"
 #include "platform/testing/temp_folder.h"
 
@@ -115,14 +116,20 @@ TEST(LegacyfoldItems, DamagedAndOddFiles) {
     testing_support::FifoWatchdog watchdog(folder.Path() / "fifo");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        norvane_testing::ResetLargestAllocation();
         const std::optional<std::string> bytes = ReadFileBytes(c.path.string());
+        const bool lines = ReadTextLines(c.path.string()).has_value();
+        // Nothing is allocated by what the bytes claim, nor for a file that is refused.
+        EXPECT_LE(norvane_testing::LargestAllocation(), std::max<size_t>(bytes ? bytes->size() : 0, 4096));
         EXPECT_EQ(bytes.has_value(), c.reads);
-        EXPECT_EQ(ReadTextLines(c.path.string()).has_value(), c.reads);
+        EXPECT_EQ(lines, c.reads);
         if (!bytes) continue;
         // A copy of exactly the file's size, so that a read past it is seen.
         const std::unique_ptr<char[]> exact(new char[bytes->size()]);
         std::copy(bytes->begin(), bytes->end(), exact.get());
+        norvane_testing::ResetLargestAllocation();
         const auto decoded = DecodeOldItems<TEyepiece>(std::string_view(exact.get(), bytes->size()));
+        EXPECT_LE(norvane_testing::LargestAllocation(), 4096u);
         EXPECT_EQ(decoded.items.size(), c.items);
         EXPECT_EQ(decoded.complete, c.complete);
     }

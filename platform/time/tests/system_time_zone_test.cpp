@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/allocation_count.h"
 #include "platform/testing/odd_files.h"
 #include "platform/testing/temp_folder.h"
 
@@ -291,7 +293,10 @@ TEST_F(SystemZone, DamagedAndOddZoneFiles) {
     setenv("TZDIR", folder.Path().string().c_str(), 1);
     for (const char* name : {"Empty", "Short", "Overflow", "Folder", "Fifo", "Unreadable", "Huge"}) {
         setenv("TZ", name, 1);
+        norvane_testing::ResetLargestAllocation();
         const SystemTimeZone zone = ReadSystemTimeZone();
+        // Nothing is allocated by what the counts claim, nor for a file that is refused.
+        EXPECT_LE(norvane_testing::LargestAllocation(), std::max<size_t>(whole.size(), 4096)) << name;
         EXPECT_FALSE(zone.problem.empty()) << name;
         EXPECT_EQ(zone.info.StandardDate.wMonth, 0) << name;
     }
