@@ -54,7 +54,8 @@ int Extract(const Options& options, std::ostream& out, std::ostream& err) {
     ExtractedKeys keys = ExtractKeys(SourceRoot(options));
     for (const auto& [key, use] : keys.keys) out << foundation::EscapeKeyValueText(key) << "\n";
     for (const std::string& problem : keys.problems) err << problem << "\n";
-    return keys.problems.empty() ? 0 : 1;
+    for (const std::string& file : keys.unread) err << "cannot read " << file << "\n";
+    return keys.problems.empty() && keys.unread.empty() ? 0 : 1;
 }
 
 int MakeEn(const Options& options, std::ostream& err) {
@@ -65,6 +66,11 @@ int MakeEn(const Options& options, std::ostream& err) {
     }
     fs::path root = SourceRoot(options);
     ExtractedKeys keys = ExtractKeys(root);
+    // Its keys would be missing from the file.
+    if (!keys.unread.empty()) {
+        for (const std::string& file : keys.unread) err << "cannot read " << file << "\n";
+        return 1;
+    }
     foundation::Utf8TranslationPairs overrides;
     std::string error;
     if (!ReadOverrides(root / "resources/i18n/en-US.overrides", overrides, error)) {

@@ -256,8 +256,8 @@ ExtractedKeys ExtractKeys(const fs::path& root) {
         const platform::WholeFile text = platform::ReadWholeFile(file, kLargestFile);
         if (!text.Ok()) {
             // A source that does not read would drop its keys without a word.
-            result.problems.push_back(fs::relative(file, root, error).string() + ": " +
-                                      platform::DescribeFileReadError(text.error));
+            result.unread.push_back(file.lexically_relative(root).string() + ": " +
+                                    platform::DescribeFileReadError(text.error));
             continue;
         }
         ExtractKeysFromSource(text.Text(), fs::relative(file, root, error), result);
