@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/common/c_escapes.h"
+
 namespace foundation {
 namespace {
 
@@ -94,25 +96,7 @@ std::string CsvTokenizer::NextToken() {
                 continue;
             }
             if (cursor_ == line_.size()) break;  // a backslash at the end ends the field
-            switch (line_[cursor_++]) {
-                case '"':
-                    field += '"';
-                    break;
-                case '\\':
-                    field += '\\';
-                    break;
-                case 'n':
-                    field += '\n';
-                    break;
-                case 'r':
-                    field += '\r';
-                    break;
-                case 't':
-                    field += '\t';
-                    break;
-                default:
-                    break;  // an unknown escape drops both characters
-            }
+            cursor_ = DecodeEscape(line_, cursor_, kCsvEscapes, field);
         }
         if (cursor_ >= line_.size()) return field;  // never closed
         ++cursor_;
@@ -300,49 +284,7 @@ bool ReadQuotedKeyValueText(std::string_view line, size_t& pos, std::string& out
             continue;
         }
         if (pos == line.size()) return false;
-        char e = line[pos++];
-        switch (e) {
-            case '"':
-                out += '"';
-                break;
-            case '\'':
-                out += '\'';
-                break;
-            case '0':
-                out += '\0';
-                break;
-            case '?':
-                out += '?';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case 'a':
-                out += '\a';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'v':
-                out += '\v';
-                break;
-            default:
-                out += '\\';
-                out += e;
-                break;
-        }
+        pos = DecodeEscape(line, pos, kKeyValueEscapes, out);
     }
     return false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The two line formats of the program's own text files: comma-separated lines with optionally
 // quoted fields, and «"key" = "value"» lines. Everything works on bytes; nothing here knows of
-// encodings. This module depends on nothing else of the program (the migration tools link it
-// alone).
+// encodings. This module depends on nothing else of the program but the escape decoder beside
+// it (the migration tools link them alone).
 
 #include <string>
 #include <string_view>

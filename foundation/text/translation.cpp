@@ -38,20 +38,22 @@ constexpr std::u16string_view kNotFound = u"$TNF$";
 }
 
 // Calls `line_handler` with the key and value of every key-value line, the byte-order mark of
-// the first line dropped when `drop_bom`. Stops when the handler returns false.
+// the first line dropped when `drop_bom`. Stops when the handler returns false. False when the
+// file does not open or a read fails before that.
 template <typename Handler>
 bool ForEachPair(const std::string& path, bool drop_bom, Handler&& line_handler) {
     FileHandle file = OpenEmbeddedFile(path, "rt");
     if (!file) return false;
     std::string line, key, value;
     bool first = true;
-    while (ReadTextLine(file.get(), line)) {
+    LineRead read;
+    while ((read = ReadTextLineChecked(file.get(), line)) == LineRead::Line) {
         if (first && drop_bom && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         first = false;
         if (!ParseKeyValueLine(line, key, value) || key.empty()) continue;
-        if (!line_handler(key, value)) break;
+        if (!line_handler(key, value)) return true;
     }
-    return true;
+    return read == LineRead::End;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
