@@ -261,27 +261,43 @@ TEST_F(TimeTables, DeltaTFileNotAscendingIsRefused) {
 TEST_F(TimeTables, ReloadReplacesBothTablesAndRefits) {
     LoadTimeTables();
     const double before = DeltaTSeconds(2030.0);
+    // Rows on the parabola 0.003 y^2 - 12 y + 12000, whose curvature is the fit's own: the fit
+    // must give that parabola back.
     std::string deltat;
-    for (int i = 0; i < 24; ++i) deltat += std::to_string(2000 + i) + " " + std::to_string(60 + i) + "\n";
+    for (int y = 2000; y < 2024; ++y)
+        deltat += std::to_string(y) + " " + std::to_string(0.003 * y * y - 12.0 * y + 12000.0) + "\n";
     Put("deltat.dat", deltat);
     Put("utc.dat", "1972 1 1 10 0 0\n2017 1 1 37 0 0\n2030 1 1 99 0 0\n0 0 0 0 0 0\n");
     LoadTimeTables();
     EXPECT_EQ(DeltaTTable.size(), 24u);
     EXPECT_EQ(UtcTable.size(), 4u);
-    // The fit over 2012..2023 of 60 + (y - 2000) with a = 0.003.
-    const double a = 0.003;
-    double sx = 0, sxx = 0, sd = 0, sxd = 0;
-    for (int y = 2012; y < 2024; ++y) {
-        const double d = 60 + (y - 2000) - a * y * y;
-        sx += y, sxx += double(y) * y, sd += d, sxd += y * d;
-    }
-    const double det = 12 * sxx - sx * sx;
-    EXPECT_NEAR(DeltaTExtrapolation.b, (12 * sxd - sx * sd) / det, 1e-9);
-    EXPECT_NEAR(DeltaTExtrapolation.c, (sxx * sd - sx * sxd) / det, 1e-6);
+    EXPECT_NEAR(DeltaTExtrapolation.b, -12.0, 1e-6);
+    EXPECT_NEAR(DeltaTExtrapolation.c, 12000.0, 1e-2);
+    EXPECT_NEAR(DeltaTSeconds(2030.0), 2.7, 1e-4);
+    EXPECT_NEAR(DeltaTSeconds(2100.0), 30.0, 1e-3);
     EXPECT_NE(DeltaTSeconds(2030.0), before);
     CalendarDateTime tt;
     UtcToTerrestrialTime(tt, Date(2031, 1, 1));
     EXPECT_EQ(Text(tt), "2031-01-01 00:02:11.184");
+}
+
+// Published values: the monthly Delta-T of the USNO (Earth Orientation Department, file
+// deltat.data; the same values as the Astronomical Almanac's table of Delta-T) from 1973 on,
+// and the Almanac's annual values before. The extrapolation beyond 2001.4167 stays within a
+// second of the later published values.
+TEST_F(TimeTables, BuiltInDeltaTIsThePublishedOne) {
+    LoadTimeTables();
+    struct Case {
+        double year, seconds, tolerance;
+    };
+    const Case cases[] = {
+        {1950.0, 29.15, 0.01},   {1960.0, 33.15, 0.01},
+        {1970.0, 40.18, 0.01},   {1973.0 + 1.0 / 12, 43.4724, 1e-4},
+        {1980.0, 50.5387, 1e-4}, {1990.0, 56.8553, 1e-4},
+        {1995.0, 60.7853, 1e-4}, {2000.0, 63.8285, 1e-4},
+        {2010.0, 66.0699, 1.0},  {2020.0, 69.3612, 1.0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(DeltaTSeconds(c.year), c.seconds, c.tolerance) << c.year;
 }
 
 TEST_F(TimeTables, DeltaTWithoutFiles) {
