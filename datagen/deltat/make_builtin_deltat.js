@@ -13,9 +13,10 @@
 //    `data` monthly from 1973-02). Monthly values are rounded to 0.1 ms, as published.
 //  - -500 to 1656 where no row below is fixed: the polynomial expressions of F. Espenak and
 //    J. Meeus, Five Millennium Canon of Solar Eclipses (NASA/TP-2006-214141), rounded to 0.1 s.
-//  - Fixed rows (-500, -450, 0, 1550, 1600, 1610, 1640, 1641, 1972.0, 2000.0, 2001.4167): the
-//    values the program has always carried; 1620 and 1630 lie on the line between 1610 and 1640,
-//    and the months of 1972 on the line between 1972.0 and 1973-02.
+//  - Fixed rows (-500, -450, 0, 1550, 1600, 1610, 1640, 1641, 1972.0, 2000.0, 2001.4167): set
+//    values, not taken from the sources above (before 1657 they differ from them by up to a few
+//    hundred seconds); the table's documented lookups rest on them. 1620 and 1630 lie on the
+//    line between 1610 and 1640, and the months of 1972 on the line between 1972.0 and 1973-02.
 'use strict';
 const path = require('path');
 const src = require(path.resolve(process.argv[2]));

@@ -239,10 +239,21 @@ std::string CollapseWhitespace(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Reused between calls, one per thread so no thread sees another's text. It grows for a long
+// result and shrinks back after one above kKeptFormatBuffer, so one outsized text does not hold
+// its memory for the rest of the run.
+std::vector<char>& FormatBuffer() {
+    thread_local std::vector<char> buffer(16);
+    return buffer;
+}
+
+}  // namespace
+
 std::string FormatString(const char* format, ...) {
     if (format == nullptr) return {};
-    // Grown as needed and never shrunk; one per thread so no thread sees another's text.
-    thread_local std::vector<char> buffer(16);
+    std::vector<char>& buffer = FormatBuffer();
 
     locale_t previous = uselocale(CLocale());
     va_list args;
@@ -252,15 +263,22 @@ std::string FormatString(const char* format, ...) {
     int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
     std::string result;
-    if (length >= 0) {
-        if (buffer.size() < static_cast<size_t>(length) + 1) buffer.resize(static_cast<size_t>(length) + 1);
+    if (length >= 0 && static_cast<size_t>(length) <= kMaxFormattedLength) {
+        const size_t needed = static_cast<size_t>(length) + 1;
+        if (buffer.size() < needed) buffer.resize(needed);
         std::vsnprintf(buffer.data(), buffer.size(), format, args);
         result.assign(buffer.data(), static_cast<size_t>(length));
+        if (buffer.capacity() > kKeptFormatBuffer) {
+            buffer.resize(kKeptFormatBuffer);
+            buffer.shrink_to_fit();
+        }
     }
     va_end(args);
     uselocale(previous);
     return result;
 }
+
+size_t FormatBufferCapacity() { return FormatBuffer().capacity(); }
 
 std::string EscapeKeyValueText(std::string_view text) {
     return EscapeBytes(text, std::string_view("\0\a\b\t\n\v\f\r\"\\", 10));

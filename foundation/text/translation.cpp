@@ -65,6 +65,19 @@ size_t DigitRun(std::string_view text, size_t pos) {
     return n;
 }
 
+// A width or precision above this makes every text formatted with it huge (a 40-byte
+// "%999999999s" asks for a gigabyte); no text of the program needs one.
+constexpr size_t kMaxFieldSize = 4096;
+
+bool FieldSizeWithinLimit(std::string_view digits) {
+    size_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + static_cast<size_t>(c - '0');
+        if (value > kMaxFieldSize) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool HasKeyPrefix(std::string_view key) {
@@ -119,7 +132,9 @@ std::optional<std::vector<std::string>> PrintfConversions(std::string_view forma
                 if (star_digits > 0 && i + star_digits < format.size() && format[i + star_digits] == '$')
                     return std::nullopt;
             } else {
-                i += DigitRun(format, i);
+                const size_t digits_here = DigitRun(format, i);
+                if (!FieldSizeWithinLimit(format.substr(i, digits_here))) return std::nullopt;
+                i += digits_here;
             }
         }
         std::string conversion;
