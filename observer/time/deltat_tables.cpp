@@ -118,7 +118,8 @@ void LoadUtcTable(const std::string& name) {
     std::vector<UtcRecord> table;
     std::string line;
     int32_t line_number = 0;
-    while (foundation::ReadTextLine(file.get(), line)) {
+    foundation::LineRead read;
+    while ((read = foundation::ReadTextLineChecked(file.get(), line)) == foundation::LineRead::Line) {
         ++line_number;
         const auto fields = Tokens(line, " \t,");
         UtcRecord record;
@@ -138,6 +139,8 @@ void LoadUtcTable(const std::string& name) {
         if (!problem.empty()) return LogRefusedFile(name, line_number, problem);
         table.push_back(record);
     }
+    // A read error is no end of the file: what was read may be a cut table.
+    if (read == foundation::LineRead::Error) return LogRefusedFile(name, line_number + 1, "read error");
     if (table.empty()) return LogRefusedFile(name, line_number, "no records");
     table.push_back({});
     UtcTable = std::move(table);
@@ -152,7 +155,8 @@ namespace {
 bool ReadDeltaTFile(std::FILE* file, const std::string& name, std::vector<DeltaTEntry>& table) {
     std::string line;
     int32_t line_number = 0;
-    while (foundation::ReadTextLine(file, line)) {
+    foundation::LineRead read;
+    while ((read = foundation::ReadTextLineChecked(file, line)) == foundation::LineRead::Line) {
         ++line_number;
         const auto tokens = Tokens(line, " \t\r\n");
         if (tokens.empty()) continue;
@@ -179,6 +183,10 @@ bool ReadDeltaTFile(std::FILE* file, const std::string& name, std::vector<DeltaT
             problem = "year not after the previous row";
         }
         LogRefusedFile(name, line_number, problem);
+        return false;
+    }
+    if (read == foundation::LineRead::Error) {
+        LogRefusedFile(name, line_number + 1, "read error");
         return false;
     }
     if (table.empty()) LogRefusedFile(name, line_number, "no rows");

@@ -17,6 +17,7 @@
 #include "foundation/files/startup_log.h"
 #include "observer/time/tests/time_fixture.h"
 #include "observer/time/time_scales.h"
+#include "platform/testing/odd_files.h"
 #include "platform/testing/temp_folder.h"
 
 namespace observer {
@@ -217,6 +218,26 @@ TEST_F(TimeTables, DamagedDeltaTFileKeepsThePreviousTable) {
         EXPECT_NEAR(DeltaTSeconds(2000.0), 63.8285, 1e-4);
         EXPECT_NEAR(DeltaTSeconds(2010.0), 66.71, 0.005);
     }
+}
+
+// A read error part-way is no end of the file: a cut table is never taken for the whole.
+TEST_F(TimeTables, ReadErrorKeepsThePreviousTables) {
+    InitTimeGlobals();
+    StartupLogInFolder log;
+    Put("utc.dat", "");
+    Put("deltat.dat", "");
+    const fs::path dati = home_ / "dati";
+    for (const char* name : {"utc.dat", "deltat.dat"}) {
+        fs::remove(dati / name);
+        testing_support::MakeReadErrorAt(dati / name);
+    }
+    const std::vector<UtcRecord> built_in = BuiltInUtcTable();
+    LoadTimeTables();
+    EXPECT_EQ(Fields(UtcTable), Fields(built_in));
+    EXPECT_EQ(DeltaTTable.size(), 732u);
+    EXPECT_EQ(log.Text(),
+              "File [dati\\utc.dat] refused, line 1: read error; the previous table stays\n"
+              "File [dati\\deltat.dat] refused, line 1: read error; the previous table stays\n");
 }
 
 TEST_F(TimeTables, ValuesAtTheLimitsAreKept) {
