@@ -21,6 +21,7 @@
 #include "observer/projection/projection.h"
 #include "observer/time/time_state.h"
 #include "platform/files/whole_file.h"
+#include "platform/testing/allocation_count.h"
 #include "platform/testing/temp_folder.h"
 #include "solarsystem/bodies/body_computation.h"
 #include "solarsystem/bodies/body_table.h"
@@ -210,6 +211,16 @@ TEST_F(SaturnSeriesShippedTest, KnownOrbits) {
         const double turns = std::round((0.2953 * span - (l1 - l0)) / kTwoPi);
         EXPECT_NEAR((l1 - l0 + turns * kTwoPi) / span, 0.2953, 1e-4) << jd;
     }
+}
+
+// Once loaded, a recomputation of the eight satellites takes no memory.
+TEST_F(SaturnSeriesShippedTest, RecomputationAllocatesNothing) {
+    ASSERT_TRUE(LoadSaturnMoonSeries());
+    Vector3d position[8], velocity[8];
+    Offsets(2451545.0, position, velocity);
+    const long before = norvane_testing::AllocationCount();
+    for (int k = 0; k < 100; ++k) Offsets(2451545.0 + 0.37 * k, position, velocity);
+    EXPECT_EQ(norvane_testing::AllocationCount(), before);
 }
 
 // The whole body computation with the real ephemerides: Saturn I-VIII off Saturn's centre, one
