@@ -17,6 +17,7 @@
 
 #include "foundation/files/data_files.h"
 #include "foundation/files/startup_log.h"
+#include "platform/files/paths.h"
 #include "platform/testing/temp_folder.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/bodies/tests/body_test_support.h"
@@ -97,6 +98,8 @@ class SaturnSatellitesTest : public testing::BodyTest {
         foundation::InitDataFileGlobals();
         foundation::DataFolders.base = folder_.Path().string() + "/";
         foundation::DataFolders.alternatives = {};
+        // Only the test's folder: the build's own data folder holds the shipped file.
+        platform::SetInstallationFolder(folder_.Path());
         foundation::OpenStartupLog();
         *BodyTable[kSaturn].position = Vector3d(1.3e12, -2e11, 5e11);
         BodyTable[kSaturn].velocity = Vector3d(-3000, 1000, 8000);
@@ -105,6 +108,7 @@ class SaturnSatellitesTest : public testing::BodyTest {
     void TearDown() override {
         foundation::CloseStartupLog();
         foundation::InitDataFileGlobals();
+        platform::SetInstallationFolder({});
         fs::current_path(previous_);
         BodyTest::TearDown();
     }

@@ -20,6 +20,7 @@
 #include "observer/location/site_values.h"
 #include "observer/projection/projection.h"
 #include "observer/time/time_state.h"
+#include "platform/files/paths.h"
 #include "platform/files/whole_file.h"
 #include "platform/testing/allocation_count.h"
 #include "platform/testing/temp_folder.h"
@@ -72,6 +73,8 @@ class SaturnSeriesShippedTest : public testing::BodyTest {
         fs::current_path(folder_.Path());
         foundation::InitDataFileGlobals();
         foundation::DataFolders.base = folder_.Path().string() + "/";
+        // Only the test's folder: the build's own data folder holds the shipped file.
+        platform::SetInstallationFolder(folder_.Path());
         foundation::OpenStartupLog();
         bytes_ = ShippedSeries();
         Write(bytes_);
@@ -81,6 +84,7 @@ class SaturnSeriesShippedTest : public testing::BodyTest {
     void TearDown() override {
         foundation::CloseStartupLog();
         foundation::InitDataFileGlobals();
+        platform::SetInstallationFolder({});
         fs::current_path(previous_);
         BodyTest::TearDown();
     }
