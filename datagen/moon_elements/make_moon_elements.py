@@ -314,7 +314,9 @@ def main():
         for jd in (el[7], el[7] + 10.37, el[7] - 2000.5):
             r = direct_offset(axes, el, jd)
             checks.append((row, jd, (r[0], r[2], r[1])))
-    fitted = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fitted_rows.txt")
+    # A third argument names another fitted-rows file (a regenerated one).
+    fitted = sys.argv[3] if len(sys.argv) > 3 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "fitted_rows.txt")
     for line in open(fitted):
         if not line.strip() or line.startswith("#"):
             continue
