@@ -32,12 +32,15 @@ void SetLocationStartValues();
 std::optional<std::string> LocationFileName();
 
 // Rebuilds LocationList from the location file. Never reports an error: a missing, unreadable
-// or damaged file leaves the records read before the damage, or only entry 0.
+// or damaged file leaves the records read before the damage, or only entry 0; records whose
+// values no place can have are left out. Such a file is remembered as damaged.
 void LoadLocationList();
 
 // Replaces the location file in the user's program folder (DataFolders.base), never the
-// installation's, with entries 1 to n. On failure the old file stays as it was, "Error writing
-// to the file" is shown and the result is false.
+// installation's, with entries 1 to n. After a load that found the file damaged, the first save
+// keeps the file it would replace as "<name>.bak" and tells the user once that the file was
+// damaged; when it cannot be kept nothing is written. On failure the old file stays as it was,
+// "Error writing to the file" is shown and the result is false.
 bool SaveLocationList();
 
 // Makes the first entry from 1 on whose name matches `name` (ASCII case folded) the current
