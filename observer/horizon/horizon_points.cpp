@@ -30,8 +30,6 @@ namespace {
 
 bool WriteInt32(std::FILE* file, int32_t value) { return std::fwrite(&value, sizeof value, 1, file) == 1; }
 
-// Far beyond any profile: the editor keeps one point per tenth of a degree.
-constexpr size_t kHorizonFileLimit = size_t{16} << 20;
 constexpr int64_t kPointBytes = 8;
 
 // Bytes from the stream's position to its end; nullopt when the stream cannot tell.

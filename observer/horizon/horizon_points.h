@@ -2,6 +2,7 @@
 // The observer's horizon profile: points of azimuth and altitude, the point-vector block that
 // profile files and situation files store, and the ".ori" profile file.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -64,6 +65,9 @@ enum class HorizonFileStatus {
     NotAHorizonFile,  // it does not start with the tag
     Damaged,          // the tag, then no whole point vector
 };
+
+// The longest profile file read (2 million points); a longer one cannot be read.
+inline constexpr size_t kHorizonFileLimit = size_t{16} << 20;
 
 // A profile file's bytes (bytes after the point vector are ignored); `points` changes only when
 // the result is Read.

@@ -58,9 +58,6 @@ bool RepairKnownLocationError(Tsite& site) {
 
 namespace {
 
-// Far beyond any real database (a record takes 29 bytes or more).
-constexpr size_t kLocationFileLimit = size_t{64} << 20;
-
 bool ReadWasDamaged(const platform::WholeFile& file, const DecodedLocationFile& decoded, size_t skipped) {
     switch (file.error) {
         case platform::FileReadError::None:

@@ -1,6 +1,7 @@
 #pragma once
 // The location database of the user's language and the current place chosen from it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ void SetLocationStartValues();
 // "i18n\location-<tag>.dat" for the language tag of the loaded translation; nullopt when the
 // tag is unfit for a file name, and then no location file is read or written.
 std::optional<std::string> LocationFileName();
+
+// The largest location file read, far beyond any real database (a record takes 29 bytes or
+// more); a longer one is treated as unreadable.
+inline constexpr size_t kLocationFileLimit = size_t{64} << 20;
 
 // Rebuilds LocationList from the location file. Never reports an error: a missing, unreadable
 // or damaged file leaves the records read before the damage, or only entry 0; records whose
