@@ -107,8 +107,10 @@ TEST(HorizonProfileBytes, StatusOfEachKindOfContent) {
         const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.bytes.data()),
                                              c.bytes.size());
         EXPECT_EQ(ParseHorizonProfile(bytes, points), c.status);
-        EXPECT_EQ(points, c.status == HorizonFileStatus::Read ? std::vector<HorizonPoint>{{100, 850}}
-                                                              : std::vector<HorizonPoint>{{7, 8}});
+        const std::vector<HorizonPoint> expected = c.status == HorizonFileStatus::Read
+                                                       ? std::vector<HorizonPoint>{{100, 850}}
+                                                       : std::vector<HorizonPoint>{{7, 8}};
+        EXPECT_EQ(points, expected);
     }
 }
 
