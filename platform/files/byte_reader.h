@@ -55,7 +55,8 @@ class ByteReader {
   private:
     // The next `count` bytes, or null (and a failure) when fewer are left.
     const uint8_t* Take(size_t count);
-    uint64_t LittleEndian(size_t count);
+    template <size_t N>
+    uint64_t LittleEndian();
 
     std::span<const uint8_t> bytes_;
     size_t at_ = 0;
