@@ -50,9 +50,10 @@ DecodedLocationFile DecodeLocationFile(std::span<const std::byte> data) {
             bytes.subspan(reader.Position(), std::min(reader.Remaining(), kLocationNameLimit + 1));
         const auto nul = std::find(name_window.begin(), name_window.end(), uint8_t{0});
         if (nul == name_window.end()) return result;
-        Tsite site;
-        site.name = reader.Text(static_cast<size_t>(nul - name_window.begin()));
-        reader.Skip(1);
+        // The name lies inside the window, itself inside the bytes the cursor has left.
+        const size_t name_size = static_cast<size_t>(nul - name_window.begin());
+        Tsite site(std::string_view(reinterpret_cast<const char*>(name_window.data()), name_size));
+        reader.Skip(name_size + 1);
         site.latitude = reader.Float64();
         site.longitude = reader.Float64();
         site.height = reader.Float64();
