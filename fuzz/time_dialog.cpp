@@ -10,7 +10,6 @@
 #include <string>
 
 #include "foundation/controls/testing/memory_dialog_controls.h"
-#include "foundation/text/message_box.h"
 #include "foundation/text/translation.h"
 #include "fuzz/support/fuzz_support.h"
 #include "observer/dialogs/dialog_services.h"
@@ -22,14 +21,6 @@ namespace {
 
 using Dialog = observer::TTimeDialog;
 
-// Errors for bad input are expected here; the user would press OK.
-class QuietMessageBoxes final : public foundation::MessageBoxLayer {
-  public:
-    int32_t Show(foundation::MessageBoxOwner, std::u16string_view, std::u16string_view, uint32_t) override {
-        return foundation::IDOK;
-    }
-};
-
 constexpr int32_t kCommands[] = {Dialog::kUseSystemZoneId, Dialog::kDaylightId, Dialog::kUseUt1Id,
                                  Dialog::kManualDeltaTId,  Dialog::kMidnightId, Dialog::kJ2000Id,
                                  Dialog::kB1950Id,         Dialog::kB1875Id};
@@ -37,9 +28,8 @@ constexpr int32_t kCommands[] = {Dialog::kUseSystemZoneId, Dialog::kDaylightId, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QuietMessageBoxes quiet;
     static const bool ready = [] {
-        foundation::SetMessageBoxLayer(&quiet);
+        fuzz_support::QuietMessageBoxes();
         // Texts show as their keys; only the numbers matter here.
         foundation::TranslationLoaded = true;
         return true;

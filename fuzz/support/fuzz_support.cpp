@@ -10,13 +10,22 @@
 #include <stdexcept>
 
 #include "foundation/files/data_files.h"
+#include "foundation/text/message_box.h"
 
 namespace fs = std::filesystem;
 
 namespace fuzz_support {
 namespace {
 
+class QuietLayer final : public foundation::MessageBoxLayer {
+  public:
+    int32_t Show(foundation::MessageBoxOwner, std::u16string_view, std::u16string_view, uint32_t) override {
+        return foundation::IDOK;
+    }
+};
+
 fs::path MakeScratch() {
+    QuietMessageBoxes();
     std::string pattern = (fs::temp_directory_path() / "norvane-fuzz-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -45,6 +54,11 @@ void RemoveScratch() {
 }
 
 }  // namespace
+
+void QuietMessageBoxes() {
+    static QuietLayer layer;
+    foundation::SetMessageBoxLayer(&layer);
+}
 
 const fs::path& Scratch() {
     static const fs::path root = MakeScratch();

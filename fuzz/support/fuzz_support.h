@@ -19,6 +19,10 @@ using Bytes = std::span<const uint8_t>;
 // point into it, the working directory is its "program" folder (the user's program folder),
 // and the data-file opener's base folder is that folder too.
 const std::filesystem::path& Scratch();
+// Installs a message-box back end that answers OK without a word: the targets feed bad input
+// on purpose, and the user would press OK. Scratch() installs it too.
+void QuietMessageBoxes();
+
 // The program folder below Scratch(), the working directory.
 std::filesystem::path ProgramFolder();
 
