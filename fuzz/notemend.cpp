@@ -1,6 +1,7 @@
 // The description updater's inputs: the update file and the file to modify (the input cut at
-// the first NUL byte). Whatever they hold, a run that reports success has kept the old file
-// whole as the backup, and one that fails has left it in place.
+// the first NUL byte), merged in memory and by a whole run on files. Whatever they hold, a run
+// that reports success has written the merge and kept the old file whole as the backup, and one
+// that fails has left the old file in place.
 
 #include "migration/notemend/notemend.h"
 
@@ -38,13 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto backup = fuzz_support::ProgramFolder() / "notemend/notes.bak";
     std::filesystem::remove(backup);
 
-    const std::vector<std::string> args{update.string(), target.string(), backup.string()};
-    std::ostringstream out;
-    notemend::SystemFileOperations files;
-    const int code = notemend::RunNotemend(args, out, files);
     const std::string_view original = fuzz_support::AsText(parts[1]);
-    if (code == notemend::kExitOk ? Contents(backup) != original : Contents(target) != original) {
-        std::fprintf(stderr, "exit %d, and the old file is not where it should be\n", code);
+    std::ostringstream messages;
+    const std::string merged =
+        notemend::UpdateDescriptions(fuzz_support::AsText(parts[0]), original, messages);
+
+    const std::vector<std::string> args{update.string(), target.string(), backup.string()};
+    std::ostringstream out, problems;
+    notemend::SystemFileOperations files;
+    const int code = notemend::RunNotemend(args, out, problems, files);
+    const bool kept = code == notemend::kExitOk ? Contents(backup) == original && Contents(target) == merged
+                                                : Contents(target) == original;
+    if (!kept) {
+        std::fprintf(stderr, "exit %d, and the old or the new file is not where it should be\n", code);
         std::abort();
     }
     return 0;
