@@ -1,14 +1,14 @@
 #include "solarsystem/saturn_satellites.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "foundation/files/data_files.h"
 #include "foundation/files/startup_log.h"
 #include "foundation/geometry/frames.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/paths.h"
+#include "platform/files/whole_file.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/moon_elements.h"
 #include "solarsystem/uranus_satellites.h"
@@ -22,9 +22,9 @@ double SaturnGravityFactor;
 
 namespace {
 
-constexpr double kMeanMotions[9] = {6.667061728782,  4.585536751534, 3.328306445055,   2.295717646433,
-                                    1.390853715957,  0.394042567691, 0.2953088138695,  0.07920197763193,
-                                    0.0005839811452566};
+constexpr double kMeanMotions[9] = {6.667061728782,  4.585536751534,   3.328306445055,
+                                    2.295717646433,  1.390853715957,   0.394042567691,
+                                    0.2953088138695, 0.07920197763193, 0.0005839811452566};
 constexpr double kReciprocalMasses[9] = {15772870.66246, 6666666.666667, 943396.2264151,
                                          509424.350484,  231481.4814815, 4225.86397789,
                                          33333333.33333, 322580.6451613, 0.0002858130953844};
@@ -32,64 +32,45 @@ constexpr double kReciprocalMasses[9] = {15772870.66246, 6666666.666667, 943396.
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kEpoch = 2444240.0;
 constexpr double kHyperionEpoch = 2451545.0;
-constexpr double kHyperionMotion = 0.2953088138695055;      // rad/day
-constexpr double kHyperionLambda0 = 4.348683610500939;      // rad
+constexpr double kHyperionMotion = 0.2953088138695055;  // rad/day
+constexpr double kHyperionLambda0 = 4.348683610500939;  // rad
 constexpr double kHyperionP0 = -0.001574686065780747;
 constexpr double kEquatorNode = 2.9588409729427188;         // rad, on the J2000 ecliptic
 constexpr double kEquatorInclination = 0.4895857991354334;  // rad
 constexpr double kAuPerYearInMetresPerSecond = 4740.470462265825;
 constexpr int32_t kFallbackFirstRow = 62;
 
-// Little-endian reader over a checked image; every read stays inside it because the length
-// was compared with the counts first.
-class Reader {
-  public:
-    explicit Reader(std::span<const unsigned char> bytes) : bytes_(bytes) {}
-    int32_t Int() {
-        uint32_t v = 0;
-        for (int b = 0; b < 4; ++b) v |= uint32_t(bytes_[at_ + b]) << (8 * b);
-        at_ += 4;
-        return static_cast<int32_t>(v);
-    }
-    double Double() {
-        uint64_t v = 0;
-        for (int b = 0; b < 8; ++b) v |= uint64_t(bytes_[at_ + b]) << (8 * b);
-        at_ += 8;
-        const double d = std::bit_cast<double>(v);
-        if (!std::isfinite(d)) finite_ = false;
-        return d;
-    }
-    bool AllFinite() const { return finite_; }
+// Every float64 of the file must be finite; a refused value fails the cursor.
+double Finite(platform::ByteReader& r) {
+    const double d = r.Float64();
+    if (!std::isfinite(d)) r.Fail();
+    return d;
+}
 
-  private:
-    std::span<const unsigned char> bytes_;
-    size_t at_ = 0;
-    bool finite_ = true;
-};
-
-void ReadTerms(Reader& r, int32_t count, std::vector<PlainTerm>& out) {
+void ReadTerms(platform::ByteReader& r, int32_t count, std::vector<PlainTerm>& out) {
     out.resize(static_cast<size_t>(count));
     for (PlainTerm& t : out) {
-        t.amplitude = r.Double();
-        t.phase = r.Double();
-        t.frequency = r.Double();
+        t.amplitude = Finite(r);
+        t.phase = Finite(r);
+        t.frequency = Finite(r);
     }
 }
 
-void ReadTerms(Reader& r, int32_t count, std::vector<CoupledTerm>& out) {
+void ReadTerms(platform::ByteReader& r, int32_t count, std::vector<CoupledTerm>& out) {
     out.resize(static_cast<size_t>(count));
     for (CoupledTerm& t : out) {
-        t.amplitude = r.Double();
-        t.phase = r.Double();
-        t.frequency = r.Double();
-        for (int32_t& m : t.multipliers) m = r.Int();
+        t.amplitude = Finite(r);
+        t.phase = Finite(r);
+        t.frequency = Finite(r);
+        for (int32_t& m : t.multipliers) m = r.Int32();
     }
 }
 
 // The long-period value L_i at s years (0 without a list).
 double LongPeriodValue(const std::vector<PlainTerm>& list, double s) {
     double l = 0.0;
-    for (size_t j = 1; j < list.size(); ++j) l += list[j].amplitude * std::sin(list[j].frequency * s + list[j].phase);
+    for (size_t j = 1; j < list.size(); ++j)
+        l += list[j].amplitude * std::sin(list[j].frequency * s + list[j].phase);
     return l;
 }
 
@@ -129,24 +110,17 @@ void SetSaturnTheoryStartValues() {
 
 std::string ParseSaturnMoonSeries(std::span<const unsigned char> bytes, SaturnMoonSeriesSet& out) {
     if (bytes.size() < kSaturnHeaderBytes) return "is shorter than its header";
-    Reader r(bytes);
+    platform::ByteReader r(std::span<const uint8_t>(bytes.data(), bytes.size()));
     std::array<std::array<int32_t, 8>, 5> n{};
     for (auto& list : n)
         for (int32_t& c : list) {
-            c = r.Int();
+            c = r.Int32();
             if (c < 0 || c > kSaturnSeriesCountLimit) return "holds a series count out of range";
         }
     const auto& [na, nb, nc, nd, ne] = n;
-    size_t expected = kSaturnHeaderBytes;
-    for (size_t i = 0; i < 8; ++i) {
-        if (i == 6) {
-            expected += kPlainTermBytes * (size_t(na[i]) + size_t(nc[i]) + size_t(nd[i]) + size_t(ne[i]));
-        } else {
-            expected += kCoupledTermBytes * (size_t(na[i]) + size_t(nc[i]) + size_t(nd[i]) + size_t(ne[i])) +
-                        kPlainTermBytes * size_t(nb[i]);
-        }
-    }
-    if (bytes.size() != expected) return "has a length that does not match its counts";
+    // The counts are bounded, so the length cannot overflow; comparing it first keeps a large
+    // count from allocating for records the file does not hold.
+    if (bytes.size() != SaturnSeriesFileLength(n)) return "has a length that does not match its counts";
     SaturnMoonSeriesSet set;
     for (size_t i = 0; i < 8; ++i) {
         if (i == 6) continue;
@@ -161,36 +135,46 @@ std::string ParseSaturnMoonSeries(std::span<const unsigned char> bytes, SaturnMo
     ReadTerms(r, nc[6], set.hyperion.meanLongitude);
     ReadTerms(r, nd[6], set.hyperion.eccentricity);
     ReadTerms(r, ne[6], set.hyperion.inclination);
-    if (!r.AllFinite()) return "holds a value that is not a finite number";
+    if (!r.Ok()) return "holds a value that is not a finite number";
     set.read = true;
     set.loaded = true;
     out = std::move(set);
     return {};
 }
 
+size_t SaturnSeriesFileLength(const std::array<std::array<int32_t, 8>, 5>& counts) {
+    const auto& [na, nb, nc, nd, ne] = counts;
+    auto count = [](int32_t c) { return static_cast<size_t>(c < 0 ? 0 : c); };
+    size_t length = kSaturnHeaderBytes;
+    for (size_t i = 0; i < 8; ++i) {
+        const size_t sum = count(na[i]) + count(nc[i]) + count(nd[i]) + count(ne[i]);
+        if (i == 6)
+            length += kPlainTermBytes * sum;
+        else
+            length += kCoupledTermBytes * sum + kPlainTermBytes * count(nb[i]);
+    }
+    return length;
+}
+
 bool LoadSaturnMoonSeries() {
     if (SaturnMoonSeries.read) return SaturnMoonSeries.loaded;
     SaturnMoonSeries.read = true;
     // Only the installed data: a frame must never wait for a disc prompt.
-    foundation::FileHandle file = foundation::OpenDataFileInBase(kSaturnSeriesFile, "rb");
-    if (!file) {
+    const std::string path = foundation::ResolveDataFilePath(kSaturnSeriesFile, false, 0);
+    if (path.empty()) {
         LogFailure("failed opening");
         return false;
     }
     std::string reason;
     try {
-        std::vector<unsigned char> bytes;
-        unsigned char buffer[65536];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-            bytes.insert(bytes.end(), buffer, buffer + got);
-            if (bytes.size() > kSaturnHeaderBytes + size_t(kSaturnSeriesCountLimit) * 5 * 8 * kCoupledTermBytes) {
-                reason = "is too long";
-                break;
-            }
-        }
-        if (reason.empty() && std::ferror(file.get())) reason = "could not be read";
-        if (reason.empty()) reason = ParseSaturnMoonSeries(bytes, SaturnMoonSeries);
+        const platform::WholeFile file =
+            platform::ReadWholeFile(platform::ResolvePathForRead(path), kSaturnSeriesMaxBytes);
+        if (file.error == platform::FileReadError::TooLarge)
+            reason = "is too long";
+        else if (!file.Ok())
+            reason = std::string("could not be read (") + platform::DescribeFileReadError(file.error) + ")";
+        else
+            reason = ParseSaturnMoonSeries(file.bytes, SaturnMoonSeries);
     } catch (const std::bad_alloc&) {
         reason = "could not be held in memory";
     }
@@ -210,7 +194,8 @@ SaturnMoonElements SaturnMoonElementsAt(double jd, int32_t i) {
         const double t = jd - kHyperionEpoch;
         const auto& h = set.hyperion;
         e.p = kHyperionP0;
-        for (const PlainTerm& term : h.meanMotion) e.p += term.amplitude * std::cos(term.frequency * t + term.phase);
+        for (const PlainTerm& term : h.meanMotion)
+            e.p += term.amplitude * std::cos(term.frequency * t + term.phase);
         e.lambda = kHyperionMotion * t + kHyperionLambda0;
         for (const PlainTerm& term : h.meanLongitude)
             e.lambda += term.amplitude * std::sin(term.frequency * t + term.phase);
@@ -233,9 +218,11 @@ SaturnMoonElements SaturnMoonElementsAt(double jd, int32_t i) {
     const auto& m = set.moons[i];
     e.lambda = l[i];
     if (!m.longPeriod.empty()) e.lambda += m.longPeriod[0].amplitude + m.longPeriod[0].phase * s;
-    for (const CoupledTerm& term : m.meanLongitude) e.lambda += term.amplitude * std::sin(CoupledArgument(term, s, l));
+    for (const CoupledTerm& term : m.meanLongitude)
+        e.lambda += term.amplitude * std::sin(CoupledArgument(term, s, l));
     e.lambda = std::fmod(e.lambda, kTwoPi);
-    for (const CoupledTerm& term : m.meanMotion) e.p += term.amplitude * std::cos(CoupledArgument(term, s, l));
+    for (const CoupledTerm& term : m.meanMotion)
+        e.p += term.amplitude * std::cos(CoupledArgument(term, s, l));
     for (const CoupledTerm& term : m.eccentricity) {
         const double x = CoupledArgument(term, s, l);
         e.k += term.amplitude * std::cos(x);
@@ -269,7 +256,8 @@ void ComputeSaturnMoons(double jd, std::span<BodyRecord> moons, const BodyRecord
         const Vector3d w = EquatorToInternal(state.velocity);
         BodyRecord& moon = moons[u];
         *moon.position = *saturn.position + kAstronomicalUnit * r;
-        *moon.previousPosition = *saturn.previousPosition + (kAstronomicalUnit * r - kAuPerYearInMetresPerSecond * w);
+        *moon.previousPosition =
+            *saturn.previousPosition + (kAstronomicalUnit * r - kAuPerYearInMetresPerSecond * w);
         moon.velocity = saturn.velocity + kAuPerYearInMetresPerSecond * w;
     }
 }

@@ -39,8 +39,10 @@ struct PlainTerm {
 inline constexpr size_t kCoupledTermBytes = 56;
 inline constexpr size_t kPlainTermBytes = 24;
 inline constexpr size_t kSaturnHeaderBytes = 160;
-// The reader refuses larger counts.
+// The reader refuses larger counts, and files longer than all lists at that count.
 inline constexpr int32_t kSaturnSeriesCountLimit = 20000;
+inline constexpr size_t kSaturnSeriesMaxBytes =
+    kSaturnHeaderBytes + size_t(kSaturnSeriesCountLimit) * 5 * 8 * kCoupledTermBytes;
 
 struct SaturnMoonSeriesSet {
     struct Coupled {
@@ -69,6 +71,11 @@ extern double SaturnGravityFactor;
 void SetSaturnTheoryStartValues();
 
 inline constexpr const char* kSaturnSeriesFile = "dati\\sat_sat.dat";
+
+// The length of a file with these counts (NA, NB, NC, ND, NE, each in satellite order):
+// 160 + the sum over i other than 6 of 56 (NA + NC + ND + NE) + 24 NB, + 24 (NA + NC + ND + NE)
+// of Hyperion. Negative counts count as 0.
+size_t SaturnSeriesFileLength(const std::array<std::array<int32_t, 8>, 5>& counts);
 
 // Parses a whole file image into `out`. Empty result on success, else the reason. Checks the
 // counts (0 to kSaturnSeriesCountLimit), the exact length and that every float64 is finite.

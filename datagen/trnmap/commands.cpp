@@ -7,14 +7,19 @@
 
 #include "datagen/trnmap/key_extraction.h"
 #include "foundation/common/strtoken.h"
+#include "foundation/files/utf8_files.h"
 #include "foundation/text/utf_conversion.h"
 #include "platform/files/atomic_write.h"
 #include "platform/files/paths.h"
+#include "platform/files/whole_file.h"
 
 namespace trnmap {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Far above any translation file.
+constexpr size_t kLargestTranslationFile = size_t{64} << 20;
 
 constexpr const char* kUsage =
     "usage: trnmap extract [--source DIR]\n"
@@ -49,7 +54,8 @@ int Extract(const Options& options, std::ostream& out, std::ostream& err) {
     ExtractedKeys keys = ExtractKeys(SourceRoot(options));
     for (const auto& [key, use] : keys.keys) out << foundation::EscapeKeyValueText(key) << "\n";
     for (const std::string& problem : keys.problems) err << problem << "\n";
-    return keys.problems.empty() ? 0 : 1;
+    for (const std::string& file : keys.unread) err << "cannot read " << file << "\n";
+    return keys.problems.empty() && keys.unread.empty() ? 0 : 1;
 }
 
 int MakeEn(const Options& options, std::ostream& err) {
@@ -60,6 +66,11 @@ int MakeEn(const Options& options, std::ostream& err) {
     }
     fs::path root = SourceRoot(options);
     ExtractedKeys keys = ExtractKeys(root);
+    // Its keys would be missing from the file.
+    if (!keys.unread.empty()) {
+        for (const std::string& file : keys.unread) err << "cannot read " << file << "\n";
+        return 1;
+    }
     foundation::Utf8TranslationPairs overrides;
     std::string error;
     if (!ReadOverrides(root / "resources/i18n/en-US.overrides", overrides, error)) {
@@ -90,15 +101,15 @@ int Sign(const Options& options, std::ostream& err) {
     }
     const std::string& path = options.positional[0];
     std::optional<foundation::TranslationPairs> pairs = foundation::ReadTranslationFile(path, false);
-    std::ifstream in(path, std::ios::binary);
-    if (!pairs || !in) {
+    // The file is written back from these bytes: one that did not read whole is never replaced.
+    const platform::WholeFile in = platform::ReadWholeFile(fs::path(path), kLargestTranslationFile);
+    if (!pairs || !in.Ok()) {
         err << "cannot read " << path << "\n";
         return 1;
     }
     // Every line is kept as it stands but the old integrity line.
-    std::string text, line, key, value;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string text, key, value;
+    for (const std::string& line : foundation::SplitTextLines(in.Text())) {
         if (foundation::ParseKeyValueLine(line, key, value) && key == foundation::kTranslationCheckKey)
             continue;
         text += line + "\n";

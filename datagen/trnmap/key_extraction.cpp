@@ -1,15 +1,19 @@
 #include "datagen/trnmap/key_extraction.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
+#include "foundation/common/c_escapes.h"
 #include "foundation/common/strtoken.h"
+#include "foundation/files/utf8_files.h"
+#include "platform/files/whole_file.h"
 
 namespace trnmap {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Far above any source or override file.
+constexpr size_t kLargestFile = size_t{16} << 20;
 
 // The fixed keys looked up by the program; "Language---" and "%%CHECK%%" are only the file's
 // header and integrity line.
@@ -18,30 +22,9 @@ constexpr std::string_view kLookups[] = {"Translate", "TranslateWide", "Translat
 
 bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-void AppendUtf8(std::string& out, uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The escapes of wide literals.
+constexpr foundation::EscapeRules kWideSourceEscapes{foundation::kSourceEscapes.simple, true, true,
+                                                     foundation::UnknownEscape::Character};
 
 class Scanner {
   public:
@@ -154,68 +137,15 @@ class Scanner {
                 text += c;
                 continue;
             }
-            char e = s_[pos_++];
-            switch (e) {
-                case 'n':
-                    text += '\n';
-                    break;
-                case 't':
-                    text += '\t';
-                    break;
-                case 'r':
-                    text += '\r';
-                    break;
-                case 'a':
-                    text += '\a';
-                    break;
-                case 'b':
-                    text += '\b';
-                    break;
-                case 'f':
-                    text += '\f';
-                    break;
-                case 'v':
-                    text += '\v';
-                    break;
-                case '\n':
-                    ++line_;
-                    break;  // a line continuation
-                case 'x': {
-                    uint32_t value = 0;
-                    while (pos_ < s_.size() && HexValue(s_[pos_]) >= 0)
-                        value = value * 16 + HexValue(s_[pos_++]);
-                    AppendNumeric(text, value, wide);
-                    break;
-                }
-                case 'u':
-                case 'U': {
-                    uint32_t value = 0;
-                    for (int n = (e == 'u' ? 4 : 8); n > 0 && pos_ < s_.size() && HexValue(s_[pos_]) >= 0;
-                         --n)
-                        value = value * 16 + HexValue(s_[pos_++]);
-                    AppendUtf8(text, value);
-                    break;
-                }
-                default:
-                    if (e >= '0' && e <= '7') {
-                        uint32_t value = e - '0';
-                        for (int n = 0; n < 2 && pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '7'; ++n)
-                            value = value * 8 + (s_[pos_++] - '0');
-                        AppendNumeric(text, value, wide);
-                    } else {
-                        text += e;  // \\ \" \' \? and anything else stands for itself
-                    }
+            if (s_[pos_] == '\n') {  // a line continuation
+                ++line_;
+                ++pos_;
+                continue;
             }
+            pos_ = foundation::DecodeEscape(s_, pos_, wide ? kWideSourceEscapes : foundation::kSourceEscapes,
+                                            text);
         }
         if (pos_ < s_.size()) ++pos_;
-    }
-
-    static void AppendNumeric(std::string& text, uint32_t value, bool wide) {
-        if (wide) {
-            AppendUtf8(text, value);
-        } else {
-            text += static_cast<char>(value & 0xFF);
-        }
     }
 
     void SkipNumber() {
@@ -323,25 +253,28 @@ ExtractedKeys ExtractKeys(const fs::path& root) {
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        ExtractKeysFromSource(text.str(), fs::relative(file, root, error), result);
+        const platform::WholeFile text = platform::ReadWholeFile(file, kLargestFile);
+        if (!text.Ok()) {
+            // A source that does not read would drop its keys without a word.
+            result.unread.push_back(file.lexically_relative(root).string() + ": " +
+                                    platform::DescribeFileReadError(text.error));
+            continue;
+        }
+        ExtractKeysFromSource(text.Text(), fs::relative(file, root, error), result);
     }
     return result;
 }
 
 bool ReadOverrides(const fs::path& path, foundation::Utf8TranslationPairs& overrides, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const platform::WholeFile in = platform::ReadWholeFile(path, kLargestFile);
+    if (!in.Ok()) {
         error = "cannot read " + path.string();
         return false;
     }
-    std::string line, key, value;
+    std::string key, value;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (const std::string& line : foundation::SplitTextLines(in.Text())) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!foundation::ParseKeyValueLine(line, key, value)) {
             error = path.string() + ":" + std::to_string(number) + ": not a key-value line";
             return false;

@@ -33,6 +33,7 @@ struct KeyUse {
 struct ExtractedKeys {
     std::map<std::string, KeyUse> keys;  // literal and marked keys of the sources
     std::vector<std::string> problems;   // "file:line: ..." for literals that cannot be keys
+    std::vector<std::string> unread;     // "file: reason" for sources that did not read whole
 };
 
 // The fixed keys the program looks up ("Langid---", "Message", ...).

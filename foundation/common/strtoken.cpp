@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/common/c_escapes.h"
+
 namespace foundation {
 namespace {
 
@@ -94,25 +96,7 @@ std::string CsvTokenizer::NextToken() {
                 continue;
             }
             if (cursor_ == line_.size()) break;  // a backslash at the end ends the field
-            switch (line_[cursor_++]) {
-                case '"':
-                    field += '"';
-                    break;
-                case '\\':
-                    field += '\\';
-                    break;
-                case 'n':
-                    field += '\n';
-                    break;
-                case 'r':
-                    field += '\r';
-                    break;
-                case 't':
-                    field += '\t';
-                    break;
-                default:
-                    break;  // an unknown escape drops both characters
-            }
+            cursor_ = DecodeEscape(line_, cursor_, kCsvEscapes, field);
         }
         if (cursor_ >= line_.size()) return field;  // never closed
         ++cursor_;
@@ -255,10 +239,21 @@ std::string CollapseWhitespace(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Reused between calls, one per thread so no thread sees another's text. It grows for a long
+// result and shrinks back after one above kKeptFormatBuffer, so one outsized text does not hold
+// its memory for the rest of the run.
+std::vector<char>& FormatBuffer() {
+    thread_local std::vector<char> buffer(16);
+    return buffer;
+}
+
+}  // namespace
+
 std::string FormatString(const char* format, ...) {
     if (format == nullptr) return {};
-    // Grown as needed and never shrunk; one per thread so no thread sees another's text.
-    thread_local std::vector<char> buffer(16);
+    std::vector<char>& buffer = FormatBuffer();
 
     locale_t previous = uselocale(CLocale());
     va_list args;
@@ -268,15 +263,22 @@ std::string FormatString(const char* format, ...) {
     int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
     std::string result;
-    if (length >= 0) {
-        if (buffer.size() < static_cast<size_t>(length) + 1) buffer.resize(static_cast<size_t>(length) + 1);
+    if (length >= 0 && static_cast<size_t>(length) <= kMaxFormattedLength) {
+        const size_t needed = static_cast<size_t>(length) + 1;
+        if (buffer.size() < needed) buffer.resize(needed);
         std::vsnprintf(buffer.data(), buffer.size(), format, args);
         result.assign(buffer.data(), static_cast<size_t>(length));
+        if (buffer.capacity() > kKeptFormatBuffer) {
+            buffer.resize(kKeptFormatBuffer);
+            buffer.shrink_to_fit();
+        }
     }
     va_end(args);
     uselocale(previous);
     return result;
 }
+
+size_t FormatBufferCapacity() { return FormatBuffer().capacity(); }
 
 std::string EscapeKeyValueText(std::string_view text) {
     return EscapeBytes(text, std::string_view("\0\a\b\t\n\v\f\r\"\\", 10));
@@ -300,49 +302,7 @@ bool ReadQuotedKeyValueText(std::string_view line, size_t& pos, std::string& out
             continue;
         }
         if (pos == line.size()) return false;
-        char e = line[pos++];
-        switch (e) {
-            case '"':
-                out += '"';
-                break;
-            case '\'':
-                out += '\'';
-                break;
-            case '0':
-                out += '\0';
-                break;
-            case '?':
-                out += '?';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case 'a':
-                out += '\a';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'v':
-                out += '\v';
-                break;
-            default:
-                out += '\\';
-                out += e;
-                break;
-        }
+        pos = DecodeEscape(line, pos, kKeyValueEscapes, out);
     }
     return false;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The two line formats of the program's own text files: comma-separated lines with optionally
 // quoted fields, and «"key" = "value"» lines. Everything works on bytes; nothing here knows of
-// encodings. This module depends on nothing else of the program (the migration tools link it
-// alone).
+// encodings. This module depends on nothing else of the program but the escape decoder beside
+// it (the migration tools link them alone).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,9 +61,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // Drops leading blanks, tabs, CRs and LFs and turns every later run of them into one blank.
 std::string CollapseWhitespace(std::string_view text);
 
+// The longest text FormatString gives, and the working buffer it keeps between calls.
+inline constexpr size_t kMaxFormattedLength = size_t{1} << 20;
+inline constexpr size_t kKeptFormatBuffer = 4096;
+
 // printf into a string, always in the C locale (a "." decimal point whatever the thread's or
-// process's locale). A null or bad format yields "". The working buffer is per thread.
+// process's locale). A null or bad format, or a text longer than kMaxFormattedLength, yields "".
+// The working buffer is per thread; after a text longer than kKeptFormatBuffer it shrinks back.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The bytes the calling thread's working buffer holds now (for tests).
+size_t FormatBufferCapacity();
 
 // «"key" = "value"» with both sides escaped by EscapeKeyValueText; no line end.
 std::string MakeKeyValueLine(std::string_view key, std::string_view value);

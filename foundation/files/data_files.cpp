@@ -1,6 +1,7 @@
 #include "foundation/files/data_files.h"
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "foundation/files/embedded_files.h"
@@ -146,6 +147,15 @@ std::string ResolveDataFilePath(const std::string& name, bool alternatives_allow
         if (prompt_count < 1 || DataFolders.alternatives.empty() || !AskForDisc()) return {};
         --prompt_count;
     }
+}
+
+std::string FindDataFileForRead(const std::string& name) {
+    if (std::string path = ResolveDataFilePath(name, false, 0); !path.empty()) return path;
+    LogOpenResult("File [" + DataFolders.base + name + "] failed opening");
+    if (!SearchOnCd || DataFolders.alternatives.empty()) return {};
+    std::string path = ResolveDataFilePath(name, true, std::numeric_limits<int32_t>::max());
+    if (path.empty()) SearchOnCd = false;
+    return path;
 }
 
 void LogOpenResult(const std::string& text) {

@@ -62,6 +62,11 @@ FileHandle OpenDataFileInAlternates(const std::string& name, const std::string& 
 // while any exists. "" when it exists nowhere or the prompt is cancelled.
 std::string ResolveDataFilePath(const std::string& name, bool alternatives_allowed, int32_t prompt_count);
 
+// Where OpenDataFile would open `name` for reading, for a reader that opens the file itself:
+// the same search, log line and prompt (its Cancel switches SearchOnCd off), giving the path as
+// ResolveDataFilePath does, or "" when the file is nowhere.
+std::string FindDataFileForRead(const std::string& name);
+
 // Writes "[open result] <text> \n" into the start-up log, once per text in the whole run, and
 // only while the log is open.
 void LogOpenResult(const std::string& text);

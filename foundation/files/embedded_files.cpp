@@ -85,7 +85,7 @@ bool CopyFileIntoStream(const std::string& source, std::ostream& output) {
 }
 
 bool ExtractEmbeddedFile(std::FILE* input, const std::string& target, bool overwrite) {
-    if (!overwrite && FileExists(target)) return false;
+    if (!overwrite && PlainFileExists(target)) return false;
     platform::AtomicFile output(platform::ResolvePathForWrite(target));
     if (!output.IsOpen()) return false;
     unsigned char field[4];

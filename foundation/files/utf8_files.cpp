@@ -1,7 +1,6 @@
 #include "foundation/files/utf8_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,34 +18,49 @@ bool ModeOnlyReads(std::string_view mode) {
     return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
 }
 
-FileHandle OpenFileUtf8(const std::string& path, const std::string& mode) {
+FileHandle OpenFileUtf8(const std::string& path, const std::string& mode, platform::FileReadError* error) {
     const std::filesystem::path resolved =
         ModeOnlyReads(mode) ? platform::ResolvePathForRead(path) : platform::ResolvePathForWrite(path);
     std::string c_mode;
     for (char c : mode) {
         if (c != 't') c_mode += c;  // text and binary modes are the same here
     }
-    FileHandle file(std::fopen(resolved.c_str(), c_mode.c_str()));
-    if (!file) return file;
-    struct stat status {};
-    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
-        file.reset();
-        errno = EISDIR;
-    }
-    return file;
+    return FileHandle(platform::OpenRegularFile(resolved, c_mode.c_str(), error).release());
 }
 
-bool ReadTextLine(std::FILE* file, std::string& line) {
+LineRead ReadTextLineChecked(std::FILE* file, std::string& line) {
     line.clear();
     int c;
     bool any = false;
-    while ((c = std::getc(file)) != EOF) {
+    while ((c = getc_unlocked(file)) != EOF) {
         any = true;
         if (c == '\n') break;
         line += static_cast<char>(c);
     }
+    // A failed read ends the loop like the end of the file; what it cut is no line.
+    if (c == EOF && std::ferror(file)) {
+        line.clear();
+        return LineRead::Error;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+    return any ? LineRead::Line : LineRead::End;
+}
+
+bool ReadTextLine(std::FILE* file, std::string& line) {
+    return ReadTextLineChecked(file, line) == LineRead::Line;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
 }
 
 bool CopyBlocks(std::FILE* input, std::optional<uint64_t> count,
@@ -65,7 +79,8 @@ bool CopyBlocks(std::FILE* input, std::optional<uint64_t> count,
 }
 
 bool CopyFileContents(const std::string& source, const std::string& target, bool overwrite) {
-    if (!overwrite && FileExists(target)) return false;
+    // The target is written by its plain name, so it is tested by that name too.
+    if (!overwrite && PlainFileExists(target)) return false;
     FileHandle input = OpenEmbeddedFile(source, "rb");
     if (!input) return false;
     return platform::WriteFileAtomically(platform::ResolvePathForWrite(target), [&](std::FILE* output) {
@@ -77,8 +92,10 @@ bool CopyFileContents(const std::string& source, const std::string& target, bool
 
 bool FileExists(const std::string& path) { return OpenEmbeddedFile(path, "rb") != nullptr; }
 
+bool PlainFileExists(const std::string& path) { return OpenFileUtf8(path, "rb") != nullptr; }
+
 int CopyFileUtf8(const std::string& source, const std::string& target, bool fail_if_exists) {
-    if (fail_if_exists && FileExists(target)) {
+    if (fail_if_exists && PlainFileExists(target)) {
         errno = EEXIST;
         return 0;
     }

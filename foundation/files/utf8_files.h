@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/files/whole_file.h"
 
 namespace foundation {
 
@@ -18,13 +21,26 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // True for a C mode that only reads ("r", "rb", "rt"); "w", "a" and "+" write.
 bool ModeOnlyReads(std::string_view mode);
 
-// Opens a plain path with a C mode ("rb", "rt", "wb", ...). A mode that only reads also finds
-// the file in the installation's data folder. Folders never open. Empty on failure.
-FileHandle OpenFileUtf8(const std::string& path, const std::string& mode);
+// Opens a plain path with a C mode ("rb", "rt", "wb", ...): "::" in it is part of the name. A
+// mode that only reads also finds the file in the installation's data folder. Only regular
+// files open: a folder, a FIFO or a device is refused before anything is read or truncated.
+// Empty on failure, with the reason in `error` when it is given.
+FileHandle OpenFileUtf8(const std::string& path, const std::string& mode,
+                        platform::FileReadError* error = nullptr);
+
+enum class LineRead {
+    Line,   // a line was read
+    End,    // the end of the file, nothing read
+    Error,  // the system failed a read; the part of a line read before it is no line
+};
 
 // Reads one line without its line end; a CR before the LF is dropped too, so files written with
-// CRLF line ends read the same. False at the end of the file.
+// CRLF line ends read the same. A last line without a line end is a line.
+LineRead ReadTextLineChecked(std::FILE* file, std::string& line);
+// The same, false at the end of the file and on a read error alike.
 bool ReadTextLine(std::FILE* file, std::string& line);
+// The lines of a whole text, read as ReadTextLine reads them from a file.
+std::vector<std::string> SplitTextLines(std::string_view text);
 
 // Copies the bytes of `source` (an embedded-file reference is copied from its first content
 // byte to the end of its container) to `target`. With `overwrite` false an existing target is
@@ -33,6 +49,8 @@ bool CopyFileContents(const std::string& source, const std::string& target, bool
 
 // True when `path` (a plain path or an embedded-file reference) opens for reading.
 bool FileExists(const std::string& path);
+// True when the plain path opens for reading; for names the user typed or chose.
+bool PlainFileExists(const std::string& path);
 
 // Copies `source` to `target`; nonzero on success. With `fail_if_exists` and an existing
 // target: 0 with errno EEXIST.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/files/embedded_files.h"
+#include "foundation/files/utf8_files.h"
 #include "platform/files/atomic_write.h"
 #include "platform/files/paths.h"
 
@@ -24,21 +24,41 @@ void HistoryList::Add(const std::string& entry) {
 }
 
 bool HistoryList::Load(const std::string& path) {
-    FileHandle file = OpenEmbeddedFile(path, "rt");
-    if (!file) return false;
-    entries_.clear();
+    // A name the user gave: "::" in it is part of the name.
+    platform::FileReadError error = platform::FileReadError::None;
+    FileHandle file = OpenFileUtf8(path, "rt", &error);
+    if (!file) {
+        MarkUnreadable(path, error != platform::FileReadError::Missing);
+        return false;
+    }
+    std::vector<std::string> lines;
     std::string line;
-    while (ReadTextLine(file.get(), line)) Add(line);
+    LineRead read;
+    while ((read = ReadTextLineChecked(file.get(), line)) == LineRead::Line) lines.push_back(line);
+    MarkUnreadable(path, read == LineRead::Error);
+    if (read == LineRead::Error) return false;
+    entries_.clear();
+    for (const std::string& entry : lines) Add(entry);
     return true;
 }
 
 bool HistoryList::Save(const std::string& path) const {
+    // Writing over a file that is there but was not read whole would lose what was not read.
+    if (unreadable_.contains(path)) return false;
     std::string contents;
     for (const std::string& entry : entries_) {
         contents += entry;
         contents += '\n';
     }
     return platform::WriteFileAtomically(platform::ResolvePathForWrite(path), contents);
+}
+
+void HistoryList::MarkUnreadable(const std::string& path, bool unreadable) {
+    if (unreadable) {
+        unreadable_.insert(path);
+    } else {
+        unreadable_.erase(path);
+    }
 }
 
 std::vector<std::string> StringsWithPrefix(const HistoryList& list, const std::string& prefix) {

@@ -3,6 +3,7 @@
 // bytewise key order), which the program loads, edits and writes back.
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,13 @@ class KeyValueFile {
   public:
     using Pairs = std::map<std::string, std::string, std::less<>>;
 
-    // Replaces the pairs with those of the file at `path` (a later line for the same key wins;
-    // comments, blank and malformed lines, keys alone and empty values are skipped). False,
-    // with the pairs kept, when the file does not open.
+    // Replaces the pairs with those of the file at `path`, a plain path (a later line for the
+    // same key wins; comments, blank and malformed lines, keys alone and empty values are
+    // skipped). False, with the pairs kept, when the file does not open or a read fails.
     bool Load(const std::string& path);
     // Writes every pair; the old file is replaced only when the whole new one was written.
+    // False, writing nothing, for a path whose file is there but failed to load (unreadable, not
+    // a regular file, a read error), until a load of it succeeds.
     bool Save(const std::string& path) const;
 
     // The value of `key`, or "".
@@ -27,7 +30,10 @@ class KeyValueFile {
     const Pairs& AllPairs() const { return pairs_; }
 
   private:
+    void MarkUnreadable(const std::string& path, bool unreadable);
+
     Pairs pairs_;
+    std::set<std::string> unreadable_;
 };
 
 }  // namespace foundation

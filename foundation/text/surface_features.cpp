@@ -93,7 +93,8 @@ int LoadSurfaceNames(const BodyRadiiLookup& radii) {
     FileHandle file = OpenDataFile("i18n\\surface-" + *tag + ".dat", "rt");
     if (!file) return 1;
     std::string line;
-    while (ReadTextLine(file.get(), line)) {
+    LineRead read;
+    while ((read = ReadTextLineChecked(file.get(), line)) == LineRead::Line) {
         const std::optional<Header> header = ParseHeader(line);
         if (!header) break;
         if (!header->body || *header->body < 0 || *header->body >= kSurfaceFeatureBodies || !header->count ||
@@ -116,7 +117,8 @@ int LoadSurfaceNames(const BodyRadiiLookup& radii) {
             }
         }
     }
-    return 0;
+    // A read error is no end of the file: the file was not read whole.
+    return read == LineRead::Error ? 1 : 0;
 }
 
 void FreeSurfaceNames() {

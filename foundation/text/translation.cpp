@@ -38,20 +38,22 @@ constexpr std::u16string_view kNotFound = u"$TNF$";
 }
 
 // Calls `line_handler` with the key and value of every key-value line, the byte-order mark of
-// the first line dropped when `drop_bom`. Stops when the handler returns false.
+// the first line dropped when `drop_bom`. Stops when the handler returns false. False when the
+// file does not open or a read fails before that.
 template <typename Handler>
 bool ForEachPair(const std::string& path, bool drop_bom, Handler&& line_handler) {
     FileHandle file = OpenEmbeddedFile(path, "rt");
     if (!file) return false;
     std::string line, key, value;
     bool first = true;
-    while (ReadTextLine(file.get(), line)) {
+    LineRead read;
+    while ((read = ReadTextLineChecked(file.get(), line)) == LineRead::Line) {
         if (first && drop_bom && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         first = false;
         if (!ParseKeyValueLine(line, key, value) || key.empty()) continue;
-        if (!line_handler(key, value)) break;
+        if (!line_handler(key, value)) return true;
     }
-    return true;
+    return read == LineRead::End;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -61,6 +63,19 @@ size_t DigitRun(std::string_view text, size_t pos) {
     size_t n = 0;
     while (pos + n < text.size() && IsDigit(text[pos + n])) ++n;
     return n;
+}
+
+// A width or precision above this makes every text formatted with it huge (a 40-byte
+// "%999999999s" asks for a gigabyte); no text of the program needs one.
+constexpr size_t kMaxFieldSize = 4096;
+
+bool FieldSizeWithinLimit(std::string_view digits) {
+    size_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + static_cast<size_t>(c - '0');
+        if (value > kMaxFieldSize) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -117,7 +132,9 @@ std::optional<std::vector<std::string>> PrintfConversions(std::string_view forma
                 if (star_digits > 0 && i + star_digits < format.size() && format[i + star_digits] == '$')
                     return std::nullopt;
             } else {
-                i += DigitRun(format, i);
+                const size_t digits_here = DigitRun(format, i);
+                if (!FieldSizeWithinLimit(format.substr(i, digits_here))) return std::nullopt;
+                i += digits_here;
             }
         }
         std::string conversion;

@@ -73,7 +73,8 @@ bool IsValidLanguageTag(std::string_view tag);
 
 // The conversions of a printf format in order: each "*" on its own, then the length modifier
 // and the conversion letter ("%-5.2lf %*d" gives {"lf", "*", "d"}). "%%" is none. nullopt when
-// the format holds "%n", a positional "%N$" or an incomplete or unknown conversion.
+// the format holds "%n", a positional "%N$", an incomplete or unknown conversion, or a written
+// field width or precision above 4096.
 std::optional<std::vector<std::string>> PrintfConversions(std::string_view format);
 // True when `key` begins with one of the key prefixes: digits with an optional capital letter,
 // "R" or "H" and digits, "T", "SFN", or a name ending in "Units" and digits; each followed by "$".

@@ -1,43 +1,34 @@
 #include "migration/legacyfold/file_access.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "foundation/files/utf8_files.h"
 #include "platform/files/atomic_write.h"
 #include "platform/files/paths.h"
+#include "platform/files/whole_file.h"
 
 namespace legacyfold {
 namespace {
 
-// Opened relative to the working directory, whatever the case of the folders on disk.
-foundation::FileHandle OpenForReading(const std::string& name) {
-    return foundation::FileHandle(std::fopen(platform::ResolvePath(name).c_str(), "rb"));
+// Far above any file of an installation; a larger one is not one of them.
+constexpr size_t kLargestFile = size_t{256} << 20;
+
+// Read relative to the working directory, whatever the case of the folders on disk.
+std::optional<std::string> ReadWhole(const std::string& name) {
+    const platform::WholeFile file = platform::ReadWholeFile(platform::ResolvePath(name), kLargestFile);
+    if (!file.Ok()) return std::nullopt;
+    return std::string(file.Text());
 }
 
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::string& name) {
-    auto file = OpenForReading(name);
-    if (!file) return std::nullopt;
-    std::string bytes;
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, got);
-    // A folder opens but does not read.
-    if (std::ferror(file.get())) return std::nullopt;
-    return bytes;
-}
+std::optional<std::string> ReadFileBytes(const std::string& name) { return ReadWhole(name); }
 
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& name) {
-    auto file = OpenForReading(name);
-    if (!file) return std::nullopt;
-    std::vector<std::string> lines;
-    std::string line;
-    while (foundation::ReadTextLine(file.get(), line)) lines.push_back(line);
-    if (std::ferror(file.get())) return std::nullopt;
-    return lines;
+    const std::optional<std::string> text = ReadWhole(name);
+    if (!text) return std::nullopt;
+    return foundation::SplitTextLines(*text);
 }
 
 std::string ResolvePathHere(const std::string& name) {

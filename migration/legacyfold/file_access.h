@@ -8,11 +8,12 @@
 
 namespace legacyfold {
 
-// The whole file as bytes; nullopt when it cannot be opened or read.
+// The whole file as bytes; nullopt when it is missing, not a regular file, cannot be read to its
+// end or is larger than any file of an installation.
 std::optional<std::string> ReadFileBytes(const std::string& name);
 
 // The lines of a text file, without their line ends (a CR before the LF is dropped, as Windows
-// text mode does); nullopt when the file cannot be opened or read.
+// text mode does); nullopt as for ReadFileBytes.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& name);
 
 // The path of an existing file `name` below the working directory, relative to it; empty when

@@ -1,31 +1,20 @@
 #include "migration/legacyfold/items.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "foundation/common/strtoken.h"
 #include "foundation/text/ansi_conversion.h"
 #include "migration/legacyfold/file_access.h"
+#include "platform/files/byte_reader.h"
 
 namespace legacyfold {
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "the equipment files are little-endian");
-
 // A longer name without its NUL is taken for a cut file.
 constexpr size_t kNameLimit = 4096;
-constexpr size_t kValueBytes = 2 * sizeof(double);
-
-template <typename Record>
-Record MakeRecord(const char* values) {
-    double a, b;
-    std::memcpy(&a, values, sizeof a);
-    std::memcpy(&b, values + sizeof a, sizeof b);
-    return Record{a, b};
-}
 
 // Lines that ParseKeyValueLine takes, blank and comment lines aside: those carry no item.
 std::map<std::string, std::string> ParseLanguageLines(const std::vector<std::string>& lines) {
@@ -56,20 +45,23 @@ std::string ValueText(const TSensor& sensor) {
 template <typename Record>
 OldItems<Record> DecodeOldItems(std::string_view bytes) {
     OldItems<Record> result;
-    if (bytes.size() < sizeof(int32_t)) {
-        result.complete = false;
-        return result;
-    }
-    bytes.remove_prefix(sizeof(int32_t));
-    while (!bytes.empty()) {
-        const size_t nul = bytes.substr(0, kNameLimit + 1).find('\0');
-        if (nul == std::string_view::npos || bytes.size() - nul - 1 < kValueBytes) {
-            result.complete = false;
-            return result;
+    platform::ByteReader reader(std::span<const char>(bytes.data(), bytes.size()));
+    reader.Int32();  // the count, which the entries need not match
+    while (reader.Ok() && !reader.AtEnd()) {
+        const std::string_view rest = bytes.substr(reader.Position());
+        const size_t nul = rest.substr(0, kNameLimit + 1).find('\0');
+        if (nul == std::string_view::npos) {
+            reader.Fail();
+            break;
         }
-        result.items[std::string(bytes.substr(0, nul))] = MakeRecord<Record>(bytes.data() + nul + 1);
-        bytes.remove_prefix(nul + 1 + kValueBytes);
+        std::string name = reader.Text(nul);
+        reader.Skip(1);
+        const double a = reader.Float64();
+        const double b = reader.Float64();
+        if (!reader.Ok()) break;
+        result.items[std::move(name)] = Record{a, b};
     }
+    result.complete = reader.Ok();
     return result;
 }
 

@@ -2,72 +2,45 @@
 
 #include <algorithm>
 #include <array>
-#include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <unordered_set>
-#include <vector>
+#include <utility>
 
 namespace notemend {
 
 namespace {
 
-struct UpdateRecord {
-    std::string key;
-    std::string expected;
-    std::string replacement;
+// Hands out the lines of a text one by one, as a Windows text-mode reader sees them: a line
+// ends at LF and a CR before the LF is dropped. A last line without a line feed is given as it
+// stands; nothing is given once the text is used up.
+class LineCursor {
+  public:
+    explicit LineCursor(std::string_view text) : rest_(text) {}
+
+    std::optional<std::string_view> Next() {
+        if (rest_.empty()) return std::nullopt;
+        size_t end = rest_.find('\n');
+        if (end == std::string_view::npos) {
+            return std::exchange(rest_, std::string_view());
+        }
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+
+  private:
+    std::string_view rest_;
 };
 
-// Reads one line without its line feed, as a Windows text-mode reader sees it: a CR before
-// the LF is dropped, and a line holding nothing but its line feed keeps "\n" as its text (so an
-// empty expected description matches no description). A last line without a line feed is read
-// too. Returns nothing at the end of the input.
-std::optional<std::string> ReadTextLine(std::istream& in) {
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    if (in.eof()) return line.empty() ? std::nullopt : std::optional<std::string>(std::move(line));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) line.push_back('\n');
-    return line;
-}
-
-// The update file's records in file order; an incomplete last record is dropped.
-std::vector<UpdateRecord> ReadUpdateRecords(std::istream& in) {
-    std::vector<UpdateRecord> records;
-    while (true) {
-        auto key = ReadTextLine(in);
-        auto expected = key ? ReadTextLine(in) : std::nullopt;
-        auto replacement = expected ? ReadTextLine(in) : std::nullopt;
-        if (!replacement) break;
-        records.push_back({std::move(*key), std::move(*expected), std::move(*replacement)});
-    }
-    return records;
-}
-
-std::string ReadWhole(std::istream& in) {
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
-}
-
-// A description file's lines without their line ends (a CR before the LF dropped). The file is
-// held whole and the lines point into it: one allocation instead of one per line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+// An update file's line: one holding nothing but its line end keeps "\n" as its text, so an
+// empty expected description matches no description.
+std::optional<std::string> NextUpdateLine(LineCursor& lines) {
+    auto line = lines.Next();
+    if (!line) return std::nullopt;
+    return line->empty() ? std::string("\n") : std::string(*line);
 }
 
 // A line of the description file that carries an object: its key is the text before the first
@@ -78,16 +51,17 @@ struct ObjectLine {
     std::string_view description;
 };
 
-// Keeps the lines that carry an object, the first of each key (compared byte for byte).
-std::vector<ObjectLine> KeptLines(std::span<const std::string_view> lines) {
+// The lines that carry an object, the first of each key (compared byte for byte). The lines
+// point into the file's bytes: no allocation per line.
+std::vector<ObjectLine> KeptLines(std::string_view text) {
     std::vector<ObjectLine> kept;
     std::unordered_set<std::string_view> keys;
-    keys.reserve(lines.size());
-    for (std::string_view line : lines) {
-        size_t at = line.find('@');
+    LineCursor lines(text);
+    while (auto line = lines.Next()) {
+        size_t at = line->find('@');
         if (at == std::string_view::npos) continue;
-        std::string_view key = line.substr(0, at);
-        if (keys.insert(key).second) kept.push_back({line, key, line.substr(at + 1)});
+        std::string_view key = line->substr(0, at);
+        if (keys.insert(key).second) kept.push_back({*line, key, line->substr(at + 1)});
     }
     return kept;
 }
@@ -116,34 +90,61 @@ void WriteNewObject(OutputFile& file, std::ostream& out, const UpdateRecord& rec
     WriteObject(file, record.key, record.replacement);
 }
 
-// Writes the sorted lines with the records applied, then the records left over as new objects.
-void WriteUpdated(OutputFile& file, std::ostream& out, std::span<const ObjectLine> lines,
-                  std::span<const UpdateRecord> records) {
-    auto cursor = records.begin();
-    for (const ObjectLine& line : lines) {
-        std::string_view key = line.key;
-        std::string_view description = line.description;
-        while (cursor != records.end() && CompareIgnoringCase(cursor->key, key) < 0) {
-            WriteNewObject(file, out, *cursor++);
-        }
-        if (cursor != records.end() && CompareIgnoringCase(cursor->key, key) == 0) {
-            if (cursor->expected == description) {
-                description = cursor->replacement;
-            } else {
-                out << "Oggetto " << cursor->key << ": descrizione non corrisponde\n";
-            }
-            ++cursor;
-        }
-        WriteObject(file, key, description);
+class StringOutputFile final : public OutputFile {
+  public:
+    explicit StringOutputFile(std::string& bytes) : bytes_(bytes) {}
+    const std::string& Path() const override { return path_; }
+    bool Write(std::string_view bytes) override {
+        bytes_.append(bytes);
+        return true;
     }
-    for (; cursor != records.end(); ++cursor) WriteNewObject(file, out, *cursor);
-}
+    bool Close() override { return true; }
 
-// Puts the previous version back once the new file is closed.
-int RollBack(FileOperations& files, const std::string& target, const std::string& backup, int code) {
-    files.Remove(target);
-    files.Rename(backup, target);
-    return code;
+  private:
+    std::string& bytes_;
+    std::string path_;
+};
+
+// A temporary file of the run, removed unless it was renamed into place. A removal that fails
+// is reported: the file would otherwise be left behind unnoticed.
+class Temporary {
+  public:
+    Temporary(FileOperations& files, std::unique_ptr<OutputFile> file, std::ostream& problems)
+        : files_(files), file_(std::move(file)), problems_(problems) {
+        if (file_) path_ = file_->Path();
+    }
+    ~Temporary() {
+        file_.reset();
+        if (!path_.empty() && !files_.Remove(path_)) {
+            problems_ << "notemend: cannot remove the temporary file " << path_ << "\n";
+        }
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    OutputFile& File() { return *file_; }
+    bool Close() {
+        bool closed = file_->Close();
+        file_.reset();
+        return closed;
+    }
+    bool RenameTo(const std::string& to) {
+        if (!files_.Rename(path_, to)) return false;
+        path_.clear();
+        return true;
+    }
+
+  private:
+    FileOperations& files_;
+    std::unique_ptr<OutputFile> file_;
+    std::string path_;
+    std::ostream& problems_;
+};
+
+void ReportUnreadable(std::ostream& problems, const std::string& path, const platform::WholeFile& file) {
+    problems << "notemend: cannot read " << path << ": " << platform::DescribeFileReadError(file.error)
+             << "\n";
 }
 
 }  // namespace
@@ -165,7 +166,57 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-int RunNotemend(std::span<const std::string> args, std::ostream& out, FileOperations& files) {
+std::vector<UpdateRecord> ParseUpdateFile(std::string_view bytes) {
+    std::vector<UpdateRecord> records;
+    LineCursor lines(bytes);
+    while (true) {
+        auto key = NextUpdateLine(lines);
+        auto expected = key ? NextUpdateLine(lines) : std::nullopt;
+        auto replacement = expected ? NextUpdateLine(lines) : std::nullopt;
+        if (!replacement) break;
+        records.push_back({std::move(*key), std::move(*expected), std::move(*replacement)});
+    }
+    // Out-of-order records would otherwise be written as duplicates of keys the file has.
+    std::stable_sort(records.begin(), records.end(), [](const UpdateRecord& a, const UpdateRecord& b) {
+        return CompareIgnoringCase(a.key, b.key) < 0;
+    });
+    return records;
+}
+
+void WriteUpdatedDescriptions(std::string_view descriptions, std::span<const UpdateRecord> records,
+                              OutputFile& file, std::ostream& messages) {
+    std::vector<ObjectLine> lines = KeptLines(descriptions);
+    std::sort(lines.begin(), lines.end(), LineBefore);
+    auto cursor = records.begin();
+    for (const ObjectLine& line : lines) {
+        std::string_view key = line.key;
+        std::string_view description = line.description;
+        while (cursor != records.end() && CompareIgnoringCase(cursor->key, key) < 0) {
+            WriteNewObject(file, messages, *cursor++);
+        }
+        if (cursor != records.end() && CompareIgnoringCase(cursor->key, key) == 0) {
+            if (cursor->expected == description) {
+                description = cursor->replacement;
+            } else {
+                messages << "Oggetto " << cursor->key << ": descrizione non corrisponde\n";
+            }
+            ++cursor;
+        }
+        WriteObject(file, key, description);
+    }
+    for (; cursor != records.end(); ++cursor) WriteNewObject(file, messages, *cursor);
+}
+
+std::string UpdateDescriptions(std::string_view update_file, std::string_view description_file,
+                               std::ostream& messages) {
+    std::string result;
+    StringOutputFile file(result);
+    WriteUpdatedDescriptions(description_file, ParseUpdateFile(update_file), file, messages);
+    return result;
+}
+
+int RunNotemend(std::span<const std::string> args, std::ostream& out, std::ostream& problems,
+                FileOperations& files) {
     if (args.size() != 3) {
         out << "Utilizzo: NOTEMEND <file di update> <file da modificare> <file di backup>\n";
         return kExitFailed;
@@ -176,47 +227,52 @@ int RunNotemend(std::span<const std::string> args, std::ostream& out, FileOperat
 
     std::vector<UpdateRecord> records;
     {
-        auto update = files.Open(update_path);
-        if (!update) return kExitFailed;
-        records = ReadUpdateRecords(*update);
-    }
-    // Out-of-order records would otherwise be written as duplicates of keys the file has.
-    std::stable_sort(records.begin(), records.end(), [](const UpdateRecord& a, const UpdateRecord& b) {
-        return CompareIgnoringCase(a.key, b.key) < 0;
-    });
-
-    if (!files.Open(target)) return kExitCannotOpenTarget;
-    // Deleting the backup would delete the file to modify itself.
-    if (files.IsSameFile(target, backup)) return kExitCannotRenameToBackup;
-    files.Remove(backup);
-    if (!files.Rename(target, backup)) return kExitCannotRenameToBackup;
-
-    auto created = files.Create(target);
-    if (!created) {
-        files.Rename(backup, target);
-        return kExitCannotCreateTarget;
-    }
-    std::string previous_text;
-    {
-        auto previous = files.Open(backup);
-        if (!previous) {
-            created->Close();
-            return RollBack(files, target, backup, kExitCannotReopenBackup);
+        platform::WholeFile update = files.Read(update_path, kMaxInputBytes);
+        if (!update.Ok()) {
+            ReportUnreadable(problems, update_path, update);
+            return kExitFailed;
         }
-        previous_text = ReadWhole(*previous);
+        records = ParseUpdateFile(update.Text());
     }
-    std::vector<ObjectLine> kept = KeptLines(SplitLines(previous_text));
-    std::sort(kept.begin(), kept.end(), LineBefore);
+    platform::WholeFile previous = files.Read(target, kMaxInputBytes);
+    if (!previous.Ok()) {
+        ReportUnreadable(problems, target, previous);
+        return kExitCannotReadTarget;
+    }
+    if (files.IsSameFile(target, backup)) {
+        problems << "notemend: the backup " << backup << " is the file to modify itself\n";
+        return kExitCannotMakeBackup;
+    }
 
+    // The file to modify is never truncated or moved away: a run stopped at any point leaves it
+    // whole, so running the same command again starts from the original. The new contents and
+    // the backup go to synced temporary files first; only then are they renamed into place.
+    Temporary updated(files, files.CreateTemporary(target, target), problems);
+    if (!updated.IsOpen()) {
+        problems << "notemend: cannot create a new file beside " << target << "\n";
+        return kExitCannotReplaceTarget;
+    }
     bool written = true;
     try {
-        WriteUpdated(*created, out, kept, records);
+        WriteUpdatedDescriptions(previous.Text(), records, updated.File(), out);
     } catch (const EWriteFailed&) {
         written = false;
     }
-    // Buffered bytes that cannot reach the disk fail here, as a write.
-    bool closed = created->Close();
-    if (!written || !closed) return RollBack(files, target, backup, kExitFailed);
+    // Buffered bytes that cannot reach the disk fail at the close, as a write.
+    if (!updated.Close() || !written) {
+        problems << "notemend: cannot write the new contents of " << target << "\n";
+        return kExitFailed;
+    }
+
+    Temporary copy(files, files.CreateTemporary(backup, target), problems);
+    if (!copy.IsOpen() || !copy.File().Write(previous.Text()) || !copy.Close() || !copy.RenameTo(backup)) {
+        problems << "notemend: cannot make the backup " << backup << "\n";
+        return kExitCannotMakeBackup;
+    }
+    if (!updated.RenameTo(target)) {
+        problems << "notemend: cannot replace " << target << "\n";
+        return kExitCannotReplaceTarget;
+    }
     return kExitOk;
 }
 

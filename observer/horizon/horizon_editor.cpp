@@ -1,7 +1,6 @@
 #include "observer/horizon/horizon_editor.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -79,10 +78,9 @@ uint32_t PreviewPixel(uint32_t source) {
 
 std::vector<uint32_t> BuildLandscapePreview(const TextureImage& picture) {
     const int64_t w = picture.width, h = picture.height;
-    const uint64_t row_length = uint64_t{1} << picture.rowLengthExponent;
-    if (w <= 0 || h <= 0 || picture.width > row_length ||
-        picture.pixels.size() < (row_length * (picture.height - 1) + picture.width))
-        return {};
+    const std::optional<uint64_t> checked_row_length = TextureRowLength(picture);
+    if (w <= 0 || h <= 0 || !checked_row_length) return {};
+    const uint64_t row_length = *checked_row_length;
     std::vector<uint32_t> preview(static_cast<size_t>(kPreviewWidth) * kPreviewHeight);
     for (int64_t i = 0; i < kPreviewHeight; ++i) {
         const int64_t c = i * (w / 2) / 512 + h / 2 - w / 4;
@@ -221,15 +219,16 @@ void THorizonWindow::SaveProfile(const std::string& path) {
 
 void THorizonWindow::LoadProfile(const std::string& path) {
     SetLastFolderOf(path);
-    foundation::FileHandle file = foundation::OpenFileUtf8(path, "rb");
-    if (!file) return Message("40218$Error reading from the file");
-    char tag[sizeof kHorizonFileTag] = {};
-    if (std::fread(tag, 1, sizeof tag, file.get()) != sizeof tag ||
-        std::memcmp(tag, kHorizonFileTag, sizeof tag) != 0)
-        return Message("40373$This is an invalid horizon file");
-    std::rewind(file.get());
     std::vector<HorizonPoint> points;
-    if (!ReadHorizonProfile(file.get(), points)) return Message("40218$Error reading from the file");
+    switch (ReadHorizonFile(path, points)) {
+        case HorizonFileStatus::Read:
+            break;
+        case HorizonFileStatus::NotAHorizonFile:
+            return Message("40373$This is an invalid horizon file");
+        case HorizonFileStatus::CannotRead:
+        case HorizonFileStatus::Damaged:
+            return Message("40218$Error reading from the file");
+    }
     pointWindow_.points = std::move(points);
     RebuildChartHorizon(pointWindow_.points);
     controls_.SetChecked(kShowLineId, true);

@@ -5,10 +5,10 @@
 #include <bit>
 #include <cstring>
 
-#include "foundation/files/utf8_files.h"
 #include "observer/horizon/landscape.h"
 #include "platform/files/atomic_write.h"
 #include "platform/files/paths.h"
+#include "platform/files/whole_file.h"
 
 namespace observer {
 
@@ -30,7 +30,7 @@ namespace {
 
 bool WriteInt32(std::FILE* file, int32_t value) { return std::fwrite(&value, sizeof value, 1, file) == 1; }
 
-bool ReadInt32(std::FILE* file, int32_t& value) { return std::fread(&value, sizeof value, 1, file) == 1; }
+constexpr int64_t kPointBytes = 8;
 
 // Bytes from the stream's position to its end; nullopt when the stream cannot tell.
 std::optional<int64_t> BytesToEnd(std::FILE* file) {
@@ -50,18 +50,34 @@ bool WritePointVector(std::FILE* file, std::span<const HorizonPoint> points) {
     return true;
 }
 
-bool ReadPointVector(std::FILE* file, std::vector<HorizonPoint>& points, std::optional<int64_t> bytes_left) {
-    if (!bytes_left) bytes_left = BytesToEnd(file);
-    if (!bytes_left) return false;
-    int32_t count = 0;
-    if (*bytes_left < 4 || !ReadInt32(file, count)) return false;
-    if (count < 0 || int64_t{count} * 8 > *bytes_left - 4) return false;
+bool ParsePointVector(platform::ByteReader& reader, std::vector<HorizonPoint>& points) {
+    const int32_t count = reader.Int32();
+    if (!reader.Ok() || count < 0 || static_cast<uint64_t>(count) > reader.Remaining() / kPointBytes) {
+        reader.Fail();
+        return false;
+    }
     std::vector<HorizonPoint> read(static_cast<size_t>(count));
     for (HorizonPoint& p : read) {
-        if (!ReadInt32(file, p.x) || !ReadInt32(file, p.y)) return false;
+        p.x = reader.Int32();
+        p.y = reader.Int32();
     }
+    if (!reader.Ok()) return false;
     points = std::move(read);
     return true;
+}
+
+bool ReadPointVector(std::FILE* file, std::vector<HorizonPoint>& points, std::optional<int64_t> bytes_left) {
+    if (!bytes_left) bytes_left = BytesToEnd(file);
+    if (!bytes_left || *bytes_left < 4) return false;
+    std::vector<uint8_t> block(4);
+    if (std::fread(block.data(), 1, block.size(), file) != block.size()) return false;
+    const int32_t count = platform::ByteReader(std::span<const uint8_t>(block)).Int32();
+    // Nothing is read or allocated for a count the block cannot hold.
+    if (count < 0 || count > (*bytes_left - 4) / kPointBytes) return false;
+    block.resize(4 + static_cast<size_t>(count) * kPointBytes);
+    if (std::fread(block.data() + 4, 1, block.size() - 4, file) != block.size() - 4) return false;
+    platform::ByteReader reader{std::span<const uint8_t>(block)};
+    return ParsePointVector(reader, points);
 }
 
 bool WriteHorizonProfile(std::FILE* file, std::span<const HorizonPoint> points) {
@@ -81,9 +97,23 @@ bool SaveHorizonFile(const std::string& path, std::span<const HorizonPoint> poin
                                          [&](std::FILE* file) { return WriteHorizonProfile(file, points); });
 }
 
+HorizonFileStatus ParseHorizonProfile(std::span<const uint8_t> bytes, std::vector<HorizonPoint>& points) {
+    if (bytes.size() < sizeof kHorizonFileTag ||
+        std::memcmp(bytes.data(), kHorizonFileTag, sizeof kHorizonFileTag) != 0)
+        return HorizonFileStatus::NotAHorizonFile;
+    platform::ByteReader reader(bytes.subspan(sizeof kHorizonFileTag));
+    return ParsePointVector(reader, points) ? HorizonFileStatus::Read : HorizonFileStatus::Damaged;
+}
+
+HorizonFileStatus ReadHorizonFile(const std::string& path, std::vector<HorizonPoint>& points) {
+    const platform::WholeFile file =
+        platform::ReadWholeFile(platform::ResolvePathForRead(path), kHorizonFileLimit);
+    if (!file.Ok()) return HorizonFileStatus::CannotRead;
+    return ParseHorizonProfile(file.bytes, points);
+}
+
 bool LoadHorizonFile(const std::string& path, std::vector<HorizonPoint>& points) {
-    foundation::FileHandle file = foundation::OpenFileUtf8(path, "rb");
-    return file && ReadHorizonProfile(file.get(), points);
+    return ReadHorizonFile(path, points) == HorizonFileStatus::Read;
 }
 
 }  // namespace observer

@@ -2,12 +2,15 @@
 // The observer's horizon profile: points of azimuth and altitude, the point-vector block that
 // profile files and situation files store, and the ".ori" profile file.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/files/byte_reader.h"
 
 namespace observer {
 
@@ -43,6 +46,9 @@ bool WritePointVector(std::FILE* file, std::span<const HorizonPoint> points);
 // bytes left cannot hold, or a short point fails, with `points` unchanged.
 bool ReadPointVector(std::FILE* file, std::vector<HorizonPoint>& points,
                      std::optional<int64_t> bytes_left = std::nullopt);
+// The same from a cursor: the block is bounded by the bytes the cursor has left. On failure
+// `points` is unchanged and the cursor failed.
+bool ParsePointVector(platform::ByteReader& reader, std::vector<HorizonPoint>& points);
 
 // The tag that starts a profile file.
 inline constexpr char kHorizonFileTag[9] = {'O', 'R', 'I', 'Z', 'Z', 'O', 'N', 'T', 'E'};
@@ -53,8 +59,24 @@ bool WriteHorizonProfile(std::FILE* file, std::span<const HorizonPoint> points);
 // changes only on success.
 bool ReadHorizonProfile(std::FILE* file, std::vector<HorizonPoint>& points);
 
+enum class HorizonFileStatus {
+    Read,
+    CannotRead,       // missing, not a regular file, unreadable or too large
+    NotAHorizonFile,  // it does not start with the tag
+    Damaged,          // the tag, then no whole point vector
+};
+
+// The longest profile file read (2 million points); a longer one cannot be read.
+inline constexpr size_t kHorizonFileLimit = size_t{16} << 20;
+
+// A profile file's bytes (bytes after the point vector are ignored); `points` changes only when
+// the result is Read.
+HorizonFileStatus ParseHorizonProfile(std::span<const uint8_t> bytes, std::vector<HorizonPoint>& points);
+
 // The same on a file chosen by the user (UTF-8 path); the file is replaced only once complete.
 bool SaveHorizonFile(const std::string& path, std::span<const HorizonPoint> points);
+HorizonFileStatus ReadHorizonFile(const std::string& path, std::vector<HorizonPoint>& points);
+// ReadHorizonFile, true when it read the profile.
 bool LoadHorizonFile(const std::string& path, std::vector<HorizonPoint>& points);
 
 }  // namespace observer

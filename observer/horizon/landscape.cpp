@@ -20,6 +20,15 @@ LandscapeRenderer& BoundLandscapeRenderer() {
     return foundation::BoundSeam(RegisteredLandscapeRenderer, "LandscapeRenderer");
 }
 
+std::optional<uint64_t> TextureRowLength(const TextureImage& texture) {
+    if (texture.rowLengthExponent > 30) return std::nullopt;
+    const uint64_t row_length = uint64_t{1} << texture.rowLengthExponent;
+    // At most 2^30 x (2^32 - 1): no overflow.
+    if (texture.width > row_length || row_length * texture.height > texture.pixels.size())
+        return std::nullopt;
+    return row_length;
+}
+
 double LandscapeHalfHeight(uint32_t width, uint32_t height) {
     if (width == 0 || height == 0) return 0.0;
     return std::min(double(height) * std::numbers::pi / double(width), std::numbers::pi / 2.0);
@@ -29,8 +38,10 @@ void ReloadHorizonTexture() {
     LandscapeRenderer* renderer = RegisteredLandscapeRenderer;
     if (!renderer) return;
     const TextureImage old = renderer->Texture(kHorizonTextureSlot);
+    // Four bytes a pixel; nothing for a texture whose layout is not sound.
+    const std::optional<uint64_t> old_row_length = TextureRowLength(old);
     renderer->FreeTexturePixels(kHorizonTextureSlot);
-    renderer->SubtractTextureMemory((uint64_t{1} << old.rowLengthExponent) * old.height * 4);
+    renderer->SubtractTextureMemory(old_row_length ? *old_row_length * old.height * 4 : 0);
     renderer->EnsureTextureLoaded(kHorizonTextureSlot);
 
     const TextureImage picture = renderer->Texture(kHorizonTextureSlot);
@@ -48,9 +59,9 @@ std::vector<HorizonPoint> TraceHorizonProfile(const TextureImage& picture) {
     std::vector<HorizonPoint> points;
     const uint64_t w = picture.width;
     const uint64_t h = picture.height;
-    if (w == 0 || h == 0 || picture.rowLengthExponent > 31) return points;
-    const uint64_t row_length = uint64_t{1} << picture.rowLengthExponent;
-    if (w > row_length || picture.pixels.size() < (h - 1) * row_length + w) return points;
+    const std::optional<uint64_t> checked_row_length = TextureRowLength(picture);
+    if (w == 0 || h == 0 || !checked_row_length) return points;
+    const uint64_t row_length = *checked_row_length;
 
     // Quotients in unsigned arithmetic, combined signed: profiles already saved hold points made
     // this way, and tracing the same picture again must give the same points.

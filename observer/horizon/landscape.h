@@ -4,6 +4,7 @@
 // The renderer owns the texture and the models; it registers a LandscapeRenderer, tests a fake.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,13 +26,19 @@ extern std::string LandscapeFileName;
 inline constexpr int32_t kHorizonTextureSlot = 38;
 
 // A loaded texture: rows of 2^rowLengthExponent 32-bit pixels from the top down, the top byte
-// the transparency (0 opaque, 255 transparent).
+// the transparency (0 opaque, 255 transparent). An empty texture has width and height 0.
 struct TextureImage {
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t rowLengthExponent = 0;
     std::span<const uint32_t> pixels;
 };
+
+// The row length, 2^rowLengthExponent pixels, of a texture whose layout is sound: an exponent of
+// at most 30, a width within the row, and rowLength x height pixels in the buffer. Nullopt
+// otherwise. Every use of the exponent goes through it, so a texture the renderer got wrong
+// never leads to a shift past the word or a read past the pixels.
+std::optional<uint64_t> TextureRowLength(const TextureImage& texture);
 
 // One zone of a sphere between two polar angles from the zenith.
 struct SphereZone {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "foundation/common/strtoken.h"
 #include "foundation/controls/edit_validators.h"
 #include "foundation/geometry/frames.h"
 #include "foundation/text/message_box.h"
@@ -71,12 +72,6 @@ bool IsNegativeSide(std::string_view text, std::initializer_list<const char*> ne
     if (letter.size() == 1 && letter[0] == latin_negative) return true;
     (void)latin_positive;
     return false;
-}
-
-std::string Printf2(const char* format, int value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
 }
 
 int32_t ZoneOfCurrentBias() { return (-ObserverTimeZone.Bias) / 15; }
@@ -231,20 +226,22 @@ void TLocationDialog::FillCoordinateEdits() {
         if (longitude < 0) longitude = -longitude;
     }
     const double rounding = full_ ? 2.4240684055476797e-8 : 2.42406840554768e-6;
-    auto split = [&](double degrees, std::array<int32_t, 4> ids, const char* degree_format) {
+    auto split = [&](double degrees, std::array<int32_t, 4> ids, int degree_digits) {
         degrees += rounding;
         int whole = static_cast<int>(degrees);
         double rest = (degrees - whole) * 60.0;
         int minutes = static_cast<int>(rest);
         rest = (rest - minutes) * 60.0;
         int seconds = static_cast<int>(rest);
-        controls_.SetText(ids[0], Printf2(degree_format, whole));
-        controls_.SetText(ids[1], Printf2("%02d", minutes));
-        controls_.SetText(ids[2], Printf2("%02d", seconds));
-        if (full_) controls_.SetText(ids[3], Printf2("%02d", static_cast<int>((rest - seconds) * 100.0)));
+        controls_.SetText(ids[0], foundation::FormatString("%0*d", degree_digits, whole));
+        controls_.SetText(ids[1], foundation::FormatString("%02d", minutes));
+        controls_.SetText(ids[2], foundation::FormatString("%02d", seconds));
+        if (full_)
+            controls_.SetText(ids[3],
+                              foundation::FormatString("%02d", static_cast<int>((rest - seconds) * 100.0)));
     };
-    split(latitude, {kLatDegreesId, kLatMinutesId, kLatSecondsId, kLatHundredthsId}, "%03d");
-    split(longitude, {kLonDegreesId, kLonMinutesId, kLonSecondsId, kLonHundredthsId}, "%02d");
+    split(latitude, {kLatDegreesId, kLatMinutesId, kLatSecondsId, kLatHundredthsId}, 3);
+    split(longitude, {kLonDegreesId, kLonMinutesId, kLonSecondsId, kLonHundredthsId}, 2);
     controls_.SetText(kHeightId, std::fabs(height_) < 10000.0 ? foundation::FormatLengthInUnit(height_, 1.0)
                                                               : foundation::FormatLengthText(height_));
     if (full_) {

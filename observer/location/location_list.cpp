@@ -1,8 +1,9 @@
 #include "observer/location/location_list.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <system_error>
 
 #include "foundation/files/data_files.h"
@@ -11,6 +12,7 @@
 #include "observer/location/site_values.h"
 #include "platform/files/atomic_write.h"
 #include "platform/files/paths.h"
+#include "platform/files/whole_file.h"
 
 namespace observer {
 
@@ -19,7 +21,14 @@ Tsite CurrentLocation;
 int32_t CurrentLocationIndex;
 std::string CurrentLocationName;
 
+namespace {
+// The location file of the last load when it could not be read whole (a read error, a damaged
+// tail, records left out): saving over it first keeps it aside, so nothing it held is lost.
+std::optional<std::filesystem::path> DamagedLocationFile;
+}  // namespace
+
 void SetLocationStartValues() {
+    DamagedLocationFile.reset();
     LocationList.clear();
     LocationList.shrink_to_fit();
     CurrentLocation = Tsite();
@@ -49,25 +58,63 @@ bool RepairKnownLocationError(Tsite& site) {
 
 namespace {
 
-// The whole content of an open file; grows only with what is really there.
-std::vector<std::byte> ReadAll(std::FILE* file) {
-    std::vector<std::byte> data;
-    std::byte chunk[65536];
-    for (;;) {
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        data.insert(data.end(), chunk, chunk + got);
-        if (got < sizeof chunk) break;
+bool ReadWasDamaged(const platform::WholeFile& file, const DecodedLocationFile& decoded, size_t skipped) {
+    switch (file.error) {
+        case platform::FileReadError::None:
+            return !decoded.complete || skipped > 0;
+        case platform::FileReadError::CannotOpen:
+        case platform::FileReadError::TooLarge:
+        case platform::FileReadError::ReadError:
+            return true;
+        case platform::FileReadError::Missing:
+        case platform::FileReadError::NotRegular:
+            return false;
     }
-    return data;
+    return true;
+}
+
+// Gives `file` the second name `backup` without reading it (it may not read to its end); a
+// copy where the file system has no links. False when neither works.
+bool KeepAside(const std::filesystem::path& file, const std::filesystem::path& backup) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(file, backup, ec)) return true;
+    std::filesystem::remove(backup, ec);
+    std::filesystem::create_hard_link(file, backup, ec);
+    if (!ec) return true;
+    return std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+// Before the first save over a damaged file: keeps it as "<name>.bak" when the save would
+// replace it, and tells the user. False when it could not be kept.
+bool KeepDamagedFile(const std::filesystem::path& target) {
+    const std::filesystem::path damaged = *DamagedLocationFile;
+    std::error_code ec;
+    std::string text =
+        foundation::TranslateUtf8("40218$Error reading from the file") + "\n" + damaged.string();
+    if (std::filesystem::equivalent(damaged, target, ec)) {
+        std::filesystem::path backup = target;
+        backup += ".bak";
+        if (!KeepAside(target, backup)) return false;
+        text += "\n-> " + backup.string();
+    }
+    DamagedLocationFile.reset();
+    foundation::ShowErrorMessage(text);
+    return true;
 }
 
 }  // namespace
 
 void LoadLocationList() {
     LocationList.clear();
+    DamagedLocationFile.reset();
     if (const std::optional<std::string> name = LocationFileName()) {
-        if (foundation::FileHandle file = foundation::OpenDataFile(*name, "rb")) {
-            DecodedLocationFile decoded = DecodeLocationFile(ReadAll(file.get()));
+        if (const std::string found = foundation::FindDataFileForRead(*name); !found.empty()) {
+            const std::filesystem::path path = platform::ResolvePathForRead(found);
+            const platform::WholeFile file = platform::ReadWholeFile(path, kLocationFileLimit);
+            DecodedLocationFile decoded = DecodeLocationFile(std::as_bytes(std::span(file.bytes)));
+            const size_t skipped = std::erase_if(
+                decoded.records, [](const Tsite& site) { return !LocationRecordIsSound(site); });
+            if (ReadWasDamaged(file, decoded, skipped)) DamagedLocationFile = path;
             for (Tsite& site : decoded.records) RepairKnownLocationError(site);
             std::stable_sort(
                 decoded.records.begin(), decoded.records.end(),
@@ -87,7 +134,8 @@ bool SaveLocationList() {
             platform::ResolvePathForWrite(foundation::DataFolders.base + *name);
         std::error_code ec;
         if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-        written = platform::WriteFileAtomically(target, EncodeLocationFile(records));
+        if (!DamagedLocationFile || KeepDamagedFile(target))
+            written = platform::WriteFileAtomically(target, EncodeLocationFile(records));
     }
     if (!written) foundation::ShowMessage(foundation::TranslateUtf8("40213$Error writing to the file"));
     return written;

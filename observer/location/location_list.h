@@ -1,6 +1,7 @@
 #pragma once
 // The location database of the user's language and the current place chosen from it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,13 +32,20 @@ void SetLocationStartValues();
 // tag is unfit for a file name, and then no location file is read or written.
 std::optional<std::string> LocationFileName();
 
+// The largest location file read, far beyond any real database (a record takes 29 bytes or
+// more); a longer one is treated as unreadable.
+inline constexpr size_t kLocationFileLimit = size_t{64} << 20;
+
 // Rebuilds LocationList from the location file. Never reports an error: a missing, unreadable
-// or damaged file leaves the records read before the damage, or only entry 0.
+// or damaged file leaves the records read before the damage, or only entry 0; records whose
+// values no place can have are left out. Such a file is remembered as damaged.
 void LoadLocationList();
 
 // Replaces the location file in the user's program folder (DataFolders.base), never the
-// installation's, with entries 1 to n. On failure the old file stays as it was, "Error writing
-// to the file" is shown and the result is false.
+// installation's, with entries 1 to n. After a load that found the file damaged, the first save
+// keeps the file it would replace as "<name>.bak" and tells the user once that the file was
+// damaged; when it cannot be kept nothing is written. On failure the old file stays as it was,
+// "Error writing to the file" is shown and the result is false.
 bool SaveLocationList();
 
 // Makes the first entry from 1 on whose name matches `name` (ASCII case folded) the current

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <numbers>
+
+#include "observer/sky/body_access.h"
+#include "platform/files/byte_reader.h"
 
 namespace observer {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the location file is little-endian");
-
-template <typename T>
-T ReadValue(const std::byte* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
 
 template <typename T>
 void AppendValue(std::string& out, T value) {
@@ -29,35 +27,42 @@ unsigned char FoldAscii(unsigned char c) {
 
 }  // namespace
 
+bool LocationRecordIsSound(const Tsite& site) {
+    return std::isfinite(site.latitude) && std::isfinite(site.longitude) && std::isfinite(site.height) &&
+           std::fabs(site.latitude) <= std::numbers::pi / 2 && site.homeBody >= 0 &&
+           site.homeBody < kBodyCount;
+}
+
 DecodedLocationFile DecodeLocationFile(std::span<const std::byte> data) {
     DecodedLocationFile result;
-    if (data.size() < 4) return result;
-    const int64_t count = ReadValue<int32_t>(data.data());
-    const int64_t body_size = static_cast<int64_t>(data.size()) - 4;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    platform::ByteReader reader(bytes);
+    const int64_t count = reader.Int32();
+    if (!reader.Ok()) return result;
     // Checked before anything is reserved, so a count can never ask for more than the file holds.
-    if (count < 1 || (count - 1) * static_cast<int64_t>(kLocationRecordMinBytes) > body_size) return result;
+    if (count < 1 || (count - 1) * static_cast<int64_t>(kLocationRecordMinBytes) >
+                         static_cast<int64_t>(reader.Remaining()))
+        return result;
     result.records.reserve(static_cast<size_t>(count - 1));
 
-    std::span<const std::byte> rest = data.subspan(4);
     for (int64_t i = 1; i < count; ++i) {
-        const std::span<const std::byte> name_window =
-            rest.first(std::min(rest.size(), kLocationNameLimit + 1));
-        const auto nul = std::find(name_window.begin(), name_window.end(), std::byte{0});
+        const std::span<const uint8_t> name_window =
+            bytes.subspan(reader.Position(), std::min(reader.Remaining(), kLocationNameLimit + 1));
+        const auto nul = std::find(name_window.begin(), name_window.end(), uint8_t{0});
         if (nul == name_window.end()) return result;
+        // The name lies inside the window, itself inside the bytes the cursor has left.
         const size_t name_size = static_cast<size_t>(nul - name_window.begin());
-        if (rest.size() - name_size - 1 < kLocationRecordValueBytes) return result;
-
-        Tsite site(std::string_view(reinterpret_cast<const char*>(rest.data()), name_size));
-        const std::byte* values = rest.data() + name_size + 1;
-        site.latitude = ReadValue<double>(values);
-        site.longitude = ReadValue<double>(values + 8);
-        site.height = ReadValue<double>(values + 16);
-        site.homeBody = ReadValue<int8_t>(values + 24);
-        site.zone = ReadValue<int8_t>(values + 25);
-        site.absolute = ReadValue<uint8_t>(values + 26);
-        site.reserved = ReadValue<uint8_t>(values + 27);
+        Tsite site(std::string_view(reinterpret_cast<const char*>(name_window.data()), name_size));
+        reader.Skip(name_size + 1);
+        site.latitude = reader.Float64();
+        site.longitude = reader.Float64();
+        site.height = reader.Float64();
+        site.homeBody = static_cast<int8_t>(reader.Uint8());
+        site.zone = static_cast<int8_t>(reader.Uint8());
+        site.absolute = reader.Uint8();
+        site.reserved = reader.Uint8();
+        if (!reader.Ok()) return result;
         result.records.push_back(std::move(site));
-        rest = rest.subspan(name_size + 1 + kLocationRecordValueBytes);
     }
     result.complete = true;
     return result;

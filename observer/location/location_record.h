@@ -52,8 +52,14 @@ struct DecodedLocationFile {
     bool complete = false;
 };
 
+// False for a record whose values no place can have: a latitude, longitude or height that is
+// not finite, |latitude| > pi/2, or a home body outside the body table.
+bool LocationRecordIsSound(const Tsite& site);
+
 // Decodes a whole location file. A count below 1, or one that the data cannot hold even with
-// empty names, gives no records; otherwise reading stops at the first incomplete record.
+// empty names, gives no records; otherwise reading stops at the first incomplete record. The
+// values are taken as stored (the migration tool carries them unchanged); the program's loader
+// leaves out the unsound ones.
 DecodedLocationFile DecodeLocationFile(std::span<const std::byte> data);
 
 // The file holding `records` (count = records + 1). A name is written up to its first NUL.

@@ -1,5 +1,7 @@
 #include "observer/projection/pointing.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,9 @@
 #include "observer/sky/body_access.h"
 #include "observer/sky/refraction.h"
 #include "observer/time/time_state.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/paths.h"
+#include "platform/files/whole_file.h"
 
 namespace observer {
 
@@ -75,6 +80,10 @@ Object MakeObject(const std::byte* record, uint8_t kind, int32_t sector, int32_t
     return Object(std::span<const std::byte>(record, size), kind, sector, offset);
 }
 
+// Bytes of a record's fixed part, which the centring reads before it knows the record's size.
+constexpr int64_t kStarFixedBytes = 18;
+constexpr int64_t kDeepSkyFixedBytes = 20;
+
 const std::byte* CentreViewOnCatalogueAt(int32_t sector, int32_t offset, bool deepSky) {
     if (sector < 0 || sector >= kSectorCount || offset < 0) return nullptr;
     CatalogueAccess* catalogues = &BoundCatalogues();
@@ -90,8 +99,12 @@ const std::byte* CentreViewOnCatalogueAt(int32_t sector, int32_t offset, bool de
     else
         catalogues->EnsureSectorLoaded(sector, level, 0);
     data = deepSky ? catalogues->DeepSkySector(sector) : catalogues->StarSector(sector);
-    if (data.data == nullptr || data.size <= offset) return nullptr;
+    // The whole record must lie in the block: its fixed part first, then all of it.
+    const int64_t fixed = deepSky ? kDeepSkyFixedBytes : kStarFixedBytes;
+    if (data.data == nullptr || data.size < fixed || offset > data.size - fixed) return nullptr;
     const std::byte* record = data.data + offset;
+    const size_t size = catalogues->RecordSize(record, deepSky ? kDeepSkyObject : kStarObject);
+    if (size > static_cast<uint64_t>(data.size - offset)) return nullptr;
     if (deepSky)
         CentreViewOnDeepSky(record, sector, offset);
     else
@@ -99,24 +112,31 @@ const std::byte* CentreViewOnCatalogueAt(int32_t sector, int32_t offset, bool de
     return record;
 }
 
+constexpr int64_t kIndexRecordBytes = 6;
+
 const std::byte* CentreViewOnIndexed(const std::string& path, int64_t n, bool deepSky) {
-    foundation::FileHandle file = foundation::OpenDataFile(path, "rb");
+    const std::string found = foundation::FindDataFileForRead(path);
+    // Anything but a regular file counts as not there (a FIFO would block the read).
+    platform::UniqueFile file;
+    if (!found.empty()) file = platform::OpenRegularFile(platform::ResolvePathForRead(found), "rb");
     if (!file) {
         SearchFileMissing = 1;
         return nullptr;
     }
-    if (n < 0 || std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
-    const long size = std::ftell(file.get());
-    // Only a whole record is read: a partial last record counts as missing.
-    if (size < 0 || 6 * n + 6 > size) return nullptr;
-    unsigned char bytes[6];
-    if (std::fseek(file.get(), static_cast<long>(6 * n), SEEK_SET) != 0 ||
-        std::fread(bytes, 1, 6, file.get()) != 6)
+    struct stat status {};
+    if (n < 0 || ::fstat(fileno(file.get()), &status) != 0) return nullptr;
+    // Only a whole record is read: a partial last record counts as missing. Compared by
+    // division, since 6n + 6 may not fit.
+    const int64_t size = status.st_size;
+    if (size < kIndexRecordBytes || n > (size - kIndexRecordBytes) / kIndexRecordBytes) return nullptr;
+    uint8_t bytes[kIndexRecordBytes];
+    if (::fseeko(file.get(), static_cast<off_t>(n * kIndexRecordBytes), SEEK_SET) != 0 ||
+        std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes)
         return nullptr;
     file.reset();
-    const int32_t sector = bytes[0] | (bytes[1] << 8);
-    const uint32_t offset = uint32_t(bytes[2]) | (uint32_t(bytes[3]) << 8) | (uint32_t(bytes[4]) << 16) |
-                            (uint32_t(bytes[5]) << 24);
+    platform::ByteReader record{std::span<const uint8_t>(bytes)};
+    const int32_t sector = record.Int16();
+    const uint32_t offset = record.Uint32();
     if (offset > 0x7FFFFFFFu) return nullptr;
     return CentreViewOnCatalogueAt(sector, static_cast<int32_t>(offset), deepSky);
 }

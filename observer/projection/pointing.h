@@ -139,12 +139,13 @@ inline constexpr int32_t kSectorCount = 6820;
 void CentreViewOnStar(const std::byte* star, int32_t sector, int32_t offset);
 void CentreViewOnDeepSky(const std::byte* object, int32_t sector, int32_t offset);
 // Loads the sector as deep as the offset needs and centres the record there; null (view
-// unchanged) for a sector of 6820 or above, a negative offset or one beyond the data.
+// unchanged) for a sector of 6820 or above, a negative offset, or a record that does not lie
+// whole in the loaded data (its fixed part, then the size RecordSize gives).
 const std::byte* CentreViewOnStarAt(int32_t sector, int32_t offset);
 const std::byte* CentreViewOnDeepSkyAt(int32_t sector, int32_t offset);
 // Record n of an index file (6-byte records: uint16 sector, uint32 offset, little-endian),
-// then ...At. Null for a missing file (SearchFileMissing := 1), a record beyond the end or a
-// partial last record.
+// then ...At. Null for a file that is missing or not a regular file (SearchFileMissing := 1), a
+// record beyond the end or a partial last record.
 const std::byte* CentreViewOnIndexedStar(const std::string& path, int64_t n);
 const std::byte* CentreViewOnDeepSkyIndex(const std::string& path, int64_t n);
 

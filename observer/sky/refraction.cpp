@@ -71,16 +71,18 @@ void BuildRefractionTables() {
     Allocate(RefractionTables.apparentToTrue, "Memoria insufficiente (rifrazione 2)");
     for (int32_t i = 0; i < kRefractionTableSize; ++i) {
         const double h = (i - 5400) * kArcMinute;
-        RefractionTables.trueToApparent[i] = StandardRefraction(h);
-        // Fixed-point iteration for the true altitude b whose apparent altitude is h; the cap
-        // only guards against a formula change that would stop it converging.
-        double b = h;
+        // Both formulas take the apparent (observed) altitude, so this direction is direct.
+        RefractionTables.apparentToTrue[i] = -StandardRefraction(h);
+        // The apparent altitude a whose true altitude is h: a = h + R0(a) by fixed-point
+        // iteration (|dR0/da| stays well below 1). The cap only guards against a formula change
+        // that would stop it converging.
+        double a = h;
         for (int32_t step = 0; step < 200; ++step) {
-            const double e = b + StandardRefraction(b) - h;
-            b -= e;
+            const double e = a - StandardRefraction(a) - h;
+            a -= e;
             if (std::fabs(e) < 1e-6) break;
         }
-        RefractionTables.apparentToTrue[i] = b - h;
+        RefractionTables.trueToApparent[i] = a - h;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "observer/time/calendar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace observer {
@@ -66,9 +67,17 @@ int WeekdayOfDate(CalendarDateTime date) {
     return date.weekday;
 }
 
+bool IsCalendarJulianDay(double julian_day) {
+    return std::isfinite(julian_day) && std::fabs(julian_day) <= kMaxCalendarJulianDay;
+}
+
 void JulianDayToCalendar(CalendarDateTime& out, double julian_day) {
+    // The day count below goes through 64-bit integers: a value they cannot hold must never
+    // reach the casts.
+    const double day =
+        std::isnan(julian_day) ? 0.0 : std::clamp(julian_day, -kMaxCalendarJulianDay, kMaxCalendarJulianDay);
     // Half a millisecond, so the truncations below round to the nearest millisecond.
-    const double x = julian_day + 0.0005 / 86400.0;
+    const double x = day + 0.0005 / 86400.0;
     const bool gregorian = AllGregorian() || x >= GregorianSwitchDate.julianDay;
     const double t = x - (gregorian ? 1721118.5 : 1721116.5);
     const double whole = std::floor(t);

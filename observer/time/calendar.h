@@ -46,7 +46,15 @@ double CalendarToJulianDay(const CalendarDateTime& date);
 double JulianDayAndWeekday(CalendarDateTime& date);
 // Weekday (0 Sunday) of the record's date; the time of day is ignored.
 int WeekdayOfDate(CalendarDateTime date);
-// Fills every field of `out` but the weekday, rounded to the nearest millisecond.
+// The Julian days JulianDayToCalendar converts as they are: |JD| <= 1e9 (about 2.7 million
+// years either side of the epoch).
+inline constexpr double kMaxCalendarJulianDay = 1e9;
+// False for NaN, an infinity and a day beyond kMaxCalendarJulianDay. Callers that take a Julian
+// day from the user refuse such values before converting them.
+bool IsCalendarJulianDay(double julian_day);
+// Fills every field of `out` but the weekday, rounded to the nearest millisecond. A day beyond
+// +-kMaxCalendarJulianDay converts as that limit, and NaN as Julian day 0 (-4712-01-01 12:00,
+// Julian calendar), so the result is always a date of the int32 year range.
 void JulianDayToCalendar(CalendarDateTime& out, double julian_day);
 // Julian day at 0h of a proleptic Gregorian date.
 double JulianDayGregorian(int32_t year, int32_t month, int32_t day);

@@ -1,11 +1,15 @@
 #include "observer/time/deltat_tables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 
 #include "foundation/files/data_files.h"
+#include "foundation/files/startup_log.h"
 #include "foundation/files/utf8_files.h"
+#include "observer/generated/deltat_builtin.h"
 
 namespace observer {
 
@@ -17,11 +21,6 @@ int32_t UseManualDeltaT = 0;
 double ManualDeltaTSeconds = 0.0;
 
 namespace {
-
-constexpr DeltaTEntry kBuiltInDeltaT[] = {
-#include "observer/time/deltat_builtin.inc"
-};
-static_assert(std::size(kBuiltInDeltaT) == 732);
 
 // The time files are optional (the built-in tables hold), so they are never asked for.
 foundation::FileHandle OpenTimeFile(const std::string& name) {
@@ -43,11 +42,45 @@ std::vector<std::string_view> Tokens(std::string_view line, std::string_view sep
     return out;
 }
 
-// The number at the start of `token`, in the C locale; false when there is none.
+enum class Number { kNone, kRead, kOutOfRange };
+
+// The number at the start of `token`, in the C locale. A number too large for T reads as out
+// of range, never as none: it is a bad value, not a comment.
 template <typename T>
-bool ParseNumber(std::string_view token, T& value) {
+Number ReadNumber(std::string_view token, T& value) {
     const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-    return result.ec == std::errc();
+    if (result.ec == std::errc::result_out_of_range) return Number::kOutOfRange;
+    return result.ec == std::errc() ? Number::kRead : Number::kNone;
+}
+
+// Limits of a value that can be meant: beyond them a field is damaged, and some (a NaN, a
+// rate of -86400 s per day that zeroes the inverse's divisor, a year that overflows the day
+// count) would break every later conversion.
+constexpr double kMaxSeconds = 1e6;       // |TAI-UTC|, |Delta-T|
+constexpr double kMaxRate = 0.01;         // s per day; the published rates are below 0.003
+constexpr double kMaxReferenceMjd = 1e7;  // days
+constexpr double kMaxYear = 1e6;
+
+bool Within(double value, double limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
+
+// A damaged file is refused as a whole; the start-up log says which and why.
+void LogRefusedFile(const std::string& name, int32_t line, std::string_view reason) {
+    foundation::WriteStartupLogText("File [" + name + "] refused, line " + std::to_string(line) + ": " +
+                                    std::string(reason) + "; the previous table stays\n");
+}
+
+// Why `record` cannot be used after `previous` (null for the first record); empty when it can.
+std::string_view UtcRecordProblem(const UtcRecord& record, const UtcRecord* previous) {
+    if (!Within(record.year, kMaxYear)) return "year out of range";
+    if (record.month < 1 || record.month > 12) return "month out of range";
+    if (record.day < 1 || record.day > 31) return "day out of range";
+    if (!Within(record.taiMinusUtc, kMaxSeconds)) return "TAI-UTC out of range";
+    if (!Within(record.referenceMjd, kMaxReferenceMjd)) return "reference day out of range";
+    if (!Within(record.rate, kMaxRate)) return "rate out of range";
+    if (previous && std::tie(record.year, record.month, record.day) <=
+                        std::tie(previous->year, previous->month, previous->day))
+        return "not after the previous record";
+    return {};
 }
 
 }  // namespace
@@ -77,28 +110,38 @@ std::vector<UtcRecord> BuiltInUtcTable() {
     return table;
 }
 
-std::vector<DeltaTEntry> BuiltInDeltaTTable() {
-    return {std::begin(kBuiltInDeltaT), std::end(kBuiltInDeltaT)};
-}
+std::vector<DeltaTEntry> BuiltInDeltaTTable() { return {BuiltInDeltaTRows.begin(), BuiltInDeltaTRows.end()}; }
 
 void LoadUtcTable(const std::string& name) {
     const foundation::FileHandle file = OpenTimeFile(name);
     if (!file) return;
     std::vector<UtcRecord> table;
     std::string line;
-    while (foundation::ReadTextLine(file.get(), line)) {
+    int32_t line_number = 0;
+    foundation::LineRead read;
+    while ((read = foundation::ReadTextLineChecked(file.get(), line)) == foundation::LineRead::Line) {
+        ++line_number;
         const auto fields = Tokens(line, " \t,");
         UtcRecord record;
         // A line whose year is not a number (empty, a comment, the line of zeros) ends the data.
-        if (fields.empty() || !ParseNumber(fields[0], record.year) || record.year == 0) break;
-        if (fields.size() < 6 || !ParseNumber(fields[1], record.month) ||
-            !ParseNumber(fields[2], record.day) || !ParseNumber(fields[3], record.taiMinusUtc) ||
-            !ParseNumber(fields[4], record.referenceMjd) || !ParseNumber(fields[5], record.rate)) {
-            continue;
-        }
+        const Number year = fields.empty() ? Number::kNone : ReadNumber(fields[0], record.year);
+        if (year == Number::kOutOfRange) return LogRefusedFile(name, line_number, "year out of range");
+        if (year == Number::kNone || record.year == 0) break;
+        if (fields.size() < 6) continue;
+        const Number numbers[] = {ReadNumber(fields[1], record.month), ReadNumber(fields[2], record.day),
+                                  ReadNumber(fields[3], record.taiMinusUtc),
+                                  ReadNumber(fields[4], record.referenceMjd),
+                                  ReadNumber(fields[5], record.rate)};
+        if (std::ranges::find(numbers, Number::kOutOfRange) != std::end(numbers))
+            return LogRefusedFile(name, line_number, "number out of range");
+        if (std::ranges::find(numbers, Number::kNone) != std::end(numbers)) continue;
+        const std::string_view problem = UtcRecordProblem(record, table.empty() ? nullptr : &table.back());
+        if (!problem.empty()) return LogRefusedFile(name, line_number, problem);
         table.push_back(record);
     }
-    if (table.empty()) return;
+    // A read error is no end of the file: what was read may be a cut table.
+    if (read == foundation::LineRead::Error) return LogRefusedFile(name, line_number + 1, "read error");
+    if (table.empty()) return LogRefusedFile(name, line_number, "no records");
     table.push_back({});
     UtcTable = std::move(table);
 }
@@ -106,23 +149,47 @@ void LoadUtcTable(const std::string& name) {
 namespace {
 
 // Reads "year seconds" lines. Only lines whose first token is a nonzero number, or begins with
-// the digit 0, count; so header and comment lines don't. False, with `table` unusable, when
-// the file yields no rows or its years are not strictly ascending (the interpolation divides by
-// their differences).
-bool ReadDeltaTFile(std::FILE* file, std::vector<DeltaTEntry>& table) {
+// the digit 0, count; so header and comment lines don't. False, with `table` unusable and the
+// reason logged, when the file yields no rows, a value is out of range or the years are not
+// strictly ascending (the interpolation divides by their differences).
+bool ReadDeltaTFile(std::FILE* file, const std::string& name, std::vector<DeltaTEntry>& table) {
     std::string line;
-    while (foundation::ReadTextLine(file, line)) {
+    int32_t line_number = 0;
+    foundation::LineRead read;
+    while ((read = foundation::ReadTextLineChecked(file, line)) == foundation::LineRead::Line) {
+        ++line_number;
         const auto tokens = Tokens(line, " \t\r\n");
         if (tokens.empty()) continue;
         double year = 0.0;
-        const bool number = ParseNumber(tokens[0], year);
-        if (!((number && year != 0.0) || tokens[0].front() == '0')) continue;
+        const Number number = ReadNumber(tokens[0], year);
+        if (number == Number::kOutOfRange) {
+            LogRefusedFile(name, line_number, "year out of range");
+            return false;
+        }
+        if (!((number == Number::kRead && year != 0.0) || tokens[0].front() == '0')) continue;
         double seconds = 0.0;
-        if (tokens.size() < 2 || !ParseNumber(tokens[1], seconds)) continue;
-        const DeltaTEntry entry{static_cast<float>(year), static_cast<float>(seconds)};
-        if (!table.empty() && !(entry.year > table.back().year)) return false;
-        table.push_back(entry);
+        const Number second_number = tokens.size() < 2 ? Number::kNone : ReadNumber(tokens[1], seconds);
+        if (second_number == Number::kNone) continue;
+        std::string_view problem;
+        if (second_number == Number::kOutOfRange || !Within(seconds, kMaxSeconds))
+            problem = "Delta-T out of range";
+        if (!Within(year, kMaxYear)) problem = "year out of range";
+        if (problem.empty()) {
+            const DeltaTEntry entry{static_cast<float>(year), static_cast<float>(seconds)};
+            if (table.empty() || entry.year > table.back().year) {
+                table.push_back(entry);
+                continue;
+            }
+            problem = "year not after the previous row";
+        }
+        LogRefusedFile(name, line_number, problem);
+        return false;
     }
+    if (read == foundation::LineRead::Error) {
+        LogRefusedFile(name, line_number + 1, "read error");
+        return false;
+    }
+    if (table.empty()) LogRefusedFile(name, line_number, "no rows");
     return !table.empty();
 }
 
@@ -150,9 +217,10 @@ void FitDeltaTExtrapolation() {
 
 void LoadTimeTables() {
     LoadUtcTable("dati\\utc.dat");
-    if (const foundation::FileHandle file = OpenTimeFile("dati\\deltat.dat")) {
+    const std::string deltat_name = "dati\\deltat.dat";
+    if (const foundation::FileHandle file = OpenTimeFile(deltat_name)) {
         std::vector<DeltaTEntry> table;
-        if (ReadDeltaTFile(file.get(), table)) DeltaTTable = std::move(table);
+        if (ReadDeltaTFile(file.get(), deltat_name, table)) DeltaTTable = std::move(table);
     }
     FitDeltaTExtrapolation();
 }

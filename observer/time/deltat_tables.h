@@ -49,20 +49,26 @@ std::vector<UtcRecord> BuiltInUtcTable();
 std::vector<DeltaTEntry> BuiltInDeltaTTable();
 
 // Replaces UtcTable by the data file `name` (relative to the program folder) when it opens and
-// yields at least one record; otherwise the table stays.
+// yields at least one record; otherwise the table stays. A file with a value out of range (year
+// beyond +-1e6, month outside 1-12, day outside 1-31, a non-finite number, |TAI-UTC| > 1e6 s,
+// |reference MJD| > 1e7, |rate| > 0.01 s/day) or a record not after the one before is refused
+// as a whole: the table stays and the start-up log names the file and the line.
 void LoadUtcTable(const std::string& name);
-// "dati\utc.dat", then "dati\deltat.dat" (the same rule), then refits DeltaTExtrapolation on
-// whatever DeltaTTable then holds. At start-up and after the updater has delivered new files.
+// "dati\utc.dat", then "dati\deltat.dat" (the same rules: non-finite values, |year| > 1e6,
+// |Delta-T| > 1e6 s and years not strictly ascending refuse it), then refits
+// DeltaTExtrapolation on whatever DeltaTTable then holds. At start-up and after the updater has
+// delivered new files.
 void LoadTimeTables();
 // Fits DeltaTExtrapolation (fixed curvature 0.003 s/yr^2) to the last 12 rows of DeltaTTable;
 // the default coefficients when the table is shorter.
 void FitDeltaTExtrapolation();
 
 // Delta-T in seconds for a decimal year: the manual value when set; before the table (or for
-// NaN) 44.3 u^2 + 320 u + 1360 with u = (year - 1800) / 100 (the long-term parabola of
-// F. R. Stephenson, Historical Eclipses and Earth's Rotation, 1997, as the program has always
-// used it); inside it linear interpolation; after it the fitted quadratic. Updates DeltaTHint,
-// so it is not reentrant.
+// NaN) 44.3 u^2 + 320 u + 1360 with u = (year - 1800) / 100, the long-term parabola of
+// F. R. Stephenson and L. V. Morrison, Phil. Trans. R. Soc. London A 313, 47 (1984), taken as
+// published: it does not join the table (17435 s against the built-in 16800 s at -500); inside
+// the table linear interpolation; after it the fitted quadratic. Updates DeltaTHint, so it is
+// not reentrant.
 double DeltaTSeconds(double year);
 
 }  // namespace observer

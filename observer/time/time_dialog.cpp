@@ -1,10 +1,12 @@
 #include "observer/time/time_dialog.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "foundation/common/strtoken.h"
+#include "foundation/text/message_box.h"
 #include "foundation/text/translation.h"
 #include "observer/dialogs/dialog_services.h"
 #include "observer/dialogs/field_numbers.h"
@@ -17,19 +19,18 @@ namespace observer {
 
 namespace {
 
-std::string Printf(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
-std::string Printf(const char* format, int value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
 uint16_t FieldValue(int32_t value) { return static_cast<uint16_t>(std::clamp<int32_t>(value, 0, 0xFFFF)); }
+
+// A step of an integer field stops at the ends of the int32 range the field reads.
+int32_t Stepped(int32_t value, int32_t direction) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + direction, INT32_MIN, INT32_MAX));
+}
+
+// The program's message for a text that is not a usable number.
+void ShowUnrecognizedValue() {
+    foundation::ShowMessageBox(nullptr, foundation::Translate("43101$Unrecognized value"),
+                               foundation::Translate("43100$Error"), foundation::MB_OK);
+}
 
 // The daylight test of the conversions follows the dialog's own choice of zone mode, which
 // reaches UseSystemTimeZone only with OK.
@@ -94,13 +95,14 @@ void TTimeDialog::FillRow(Row row) {
     const CalendarDateTime& t = row == kTt ? ttTime_ : row == kUtc ? utcTime_ : localTime_;
     int32_t saved = guard_;
     guard_ = 0;
-    controls_.SetText(ids[kDay], Printf("%02d", t.day));
-    controls_.SetText(ids[kMonth], Printf("%02d", t.month));
+    controls_.SetText(ids[kDay], foundation::FormatString("%02d", t.day));
+    controls_.SetText(ids[kMonth], foundation::FormatString("%02d", t.month));
     controls_.SetText(ids[kYear], std::to_string(t.year));
-    controls_.SetText(ids[kHour], Printf("%02d", t.hour));
-    controls_.SetText(ids[kMinute], Printf("%02d", t.minute));
-    controls_.SetText(ids[kSecond], Printf("%02d", t.second));
-    if (ids[kMillisecond] != 0) controls_.SetText(ids[kMillisecond], Printf("%03d", t.millisecond));
+    controls_.SetText(ids[kHour], foundation::FormatString("%02d", t.hour));
+    controls_.SetText(ids[kMinute], foundation::FormatString("%02d", t.minute));
+    controls_.SetText(ids[kSecond], foundation::FormatString("%02d", t.second));
+    if (ids[kMillisecond] != 0)
+        controls_.SetText(ids[kMillisecond], foundation::FormatString("%03d", t.millisecond));
     if (row == kLocal) controls_.SetChecked(kDaylightId, DaylightSavingInForce != 0);
     guard_ = saved;
 }
@@ -113,12 +115,12 @@ void TTimeDialog::FillAllRows() {
 
 void TTimeDialog::FillJulianDay() {
     if (simplified_) return;
-    Write(kJulianDayId, Printf("%.8f", dialogJd_));
+    Write(kJulianDayId, foundation::FormatString("%.8f", dialogJd_));
 }
 
 void TTimeDialog::FillDeltaT() {
     if (simplified_) return;
-    Write(kDeltaTId, Printf("%.3f", ShownDeltaT()));
+    Write(kDeltaTId, foundation::FormatString("%.3f", ShownDeltaT()));
 }
 
 void TTimeDialog::UpdateScaleLabels() {
@@ -158,8 +160,9 @@ void TTimeDialog::ReadRow(Row row, CalendarDateTime& out) const {
         std::string digits = controls_.Text(ids[kMillisecond]);
         double fraction =
             digits.empty() || digits[0] < '0' || digits[0] > '9' ? 0.0 : FieldNumber("0." + digits);
+        // Clamped before the cast: "1e38" reads as 0.1e38.
         out.millisecond =
-            FieldValue(std::min(999, static_cast<int32_t>(std::trunc(fraction * 1000.0 + 0.5))));
+            FieldValue(static_cast<int32_t>(std::clamp(std::trunc(fraction * 1000.0 + 0.5), 0.0, 999.0)));
     }
 }
 
@@ -222,7 +225,16 @@ void TTimeDialog::EvTextChanged(int32_t id) {
 
 void TTimeDialog::EvJulianDayChanged() {
     if (guard_ == 0) return;
-    dialogJd_ = FieldNumber(controls_.Text(kJulianDayId));
+    const double typed = FieldNumber(controls_.Text(kJulianDayId));
+    // "nan", "inf" and days no date can hold: the instant stays, and the message comes once
+    // until the field holds a usable number again.
+    if (!IsCalendarJulianDay(typed)) {
+        if (!julianDayRefused_) ShowUnrecognizedValue();
+        julianDayRefused_ = true;
+        return;
+    }
+    julianDayRefused_ = false;
+    dialogJd_ = typed;
     RecomputeFromJd();
     FillDeltaT();
     FillAllRows();
@@ -415,17 +427,17 @@ void TTimeDialog::EvVScroll(int32_t spin_id, int32_t direction, int32_t focused)
         int32_t saved = guard_;
         guard_ = 0;
         if (field == kYear) {
-            controls_.SetText(ids[kYear], std::to_string(year + direction));
+            controls_.SetText(ids[kYear], std::to_string(Stepped(year, direction)));
         } else {
-            int32_t month = FieldInteger(controls_.Text(ids[kMonth])) + direction;
+            int32_t month = Stepped(FieldInteger(controls_.Text(ids[kMonth])), direction);
             if (month > 12) {
                 month = 1;
-                controls_.SetText(ids[kYear], std::to_string(year + 1));
+                controls_.SetText(ids[kYear], std::to_string(Stepped(year, 1)));
             } else if (month < 1) {
                 month = 12;
-                controls_.SetText(ids[kYear], std::to_string(year - 1));
+                controls_.SetText(ids[kYear], std::to_string(Stepped(year, -1)));
             }
-            controls_.SetText(ids[kMonth], Printf("%02d", month));
+            controls_.SetText(ids[kMonth], foundation::FormatString("%02d", month));
         }
         guard_ = saved;
         row_changed();

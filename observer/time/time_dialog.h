@@ -107,6 +107,8 @@ class TTimeDialog {
     int32_t savedUseManualDeltaT_ = 0;
     int32_t savedUseUt1_ = 0;
     int32_t guard_ = 0;
+    // The Julian-day field holds a number no date can take; its message has been shown.
+    bool julianDayRefused_ = false;
 };
 
 }  // namespace observer

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "platform/files/byte_reader.h"
+#include "platform/files/whole_file.h"
 
 namespace platform {
 namespace {
@@ -215,41 +216,33 @@ void CopyName(char16_t (&out)[32], std::string_view name) {
     for (; i < 32; ++i) out[i] = u'\0';
 }
 
-uint32_t ReadBigEndian32(std::span<const uint8_t> bytes, std::size_t at) {
-    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
-           uint32_t{bytes[at + 3]};
+// Moves `reader` over a TZif header and data block; false when the header is not there or the
+// block runs past the bytes. `timeSize` is 4 for the version-1 block and 8 for the later one.
+bool SkipTzifBlock(ByteReader& reader, uint64_t timeSize) {
+    const std::span<const uint8_t> magic = reader.Bytes(4);
+    if (!reader.Ok() || magic[0] != 'T' || magic[1] != 'Z' || magic[2] != 'i' || magic[3] != 'f')
+        return false;
+    reader.Skip(16);  // version and reserved bytes
+    const uint64_t isutcnt = reader.Uint32BigEndian();
+    const uint64_t isstdcnt = reader.Uint32BigEndian();
+    const uint64_t leapcnt = reader.Uint32BigEndian();
+    const uint64_t timecnt = reader.Uint32BigEndian();
+    const uint64_t typecnt = reader.Uint32BigEndian();
+    const uint64_t charcnt = reader.Uint32BigEndian();
+    // Each count is below 2^32, so the sum cannot overflow 64 bits; on a 32-bit size_t a sum
+    // beyond it is past any buffer anyway.
+    const uint64_t data =
+        timecnt * timeSize + timecnt + typecnt * 6 + charcnt + leapcnt * (timeSize + 4) + isstdcnt + isutcnt;
+    return reader.Ok() && data <= reader.Remaining() && reader.Skip(static_cast<std::size_t>(data));
 }
 
-// The size of a TZif header and data block at `at`, or nullopt when the header is not there.
-// `timeSize` is 4 for the version-1 block and 8 for the later one.
-std::optional<uint64_t> TzifBlockSize(std::span<const uint8_t> bytes, uint64_t at, uint64_t timeSize) {
-    constexpr uint64_t kHeaderSize = 44;
-    if (at > bytes.size() || bytes.size() - at < kHeaderSize) return std::nullopt;
-    if (bytes[at] != 'T' || bytes[at + 1] != 'Z' || bytes[at + 2] != 'i' || bytes[at + 3] != 'f')
-        return std::nullopt;
-    const uint64_t isutcnt = ReadBigEndian32(bytes, at + 20);
-    const uint64_t isstdcnt = ReadBigEndian32(bytes, at + 24);
-    const uint64_t leapcnt = ReadBigEndian32(bytes, at + 28);
-    const uint64_t timecnt = ReadBigEndian32(bytes, at + 32);
-    const uint64_t typecnt = ReadBigEndian32(bytes, at + 36);
-    const uint64_t charcnt = ReadBigEndian32(bytes, at + 40);
-    // Each count is below 2^32, so the sum cannot overflow 64 bits.
-    return kHeaderSize + timecnt * timeSize + timecnt + typecnt * 6 + charcnt + leapcnt * (timeSize + 4) +
-           isstdcnt + isutcnt;
-}
-
-std::optional<std::string> ReadSmallFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (content.size() > kMaxZoneFileBytes) return std::nullopt;
-    }
-    return content;
+// The text of a small system file, or nullopt when it is missing, not a regular file, too large
+// or fails to read. `notRegular`, when given, is set for a folder, FIFO or device.
+std::optional<std::string> ReadSmallFile(const std::string& path, bool* notRegular = nullptr) {
+    const WholeFile file = ReadWholeFile(path, kMaxZoneFileBytes);
+    if (notRegular != nullptr) *notRegular = file.error == FileReadError::NotRegular;
+    if (!file.Ok()) return std::nullopt;
+    return std::string(file.Text());
 }
 
 std::span<const uint8_t> Bytes(const std::string& text) {
@@ -292,16 +285,14 @@ std::string LocaltimeIdentifier() {
 
 std::optional<std::string> TzifFooterRule(std::span<const uint8_t> bytes) {
     if (bytes.size() < 5 || bytes[4] < '2') return std::nullopt;
-    const auto v1 = TzifBlockSize(bytes, 0, 4);
-    if (!v1) return std::nullopt;
-    const auto v2 = TzifBlockSize(bytes, *v1, 8);
-    if (!v2) return std::nullopt;
-    const uint64_t footer = *v1 + *v2;
-    if (footer >= bytes.size() || bytes[footer] != '\n') return std::nullopt;
-    uint64_t end = footer + 1;
+    ByteReader reader(bytes);
+    if (!SkipTzifBlock(reader, 4) || !SkipTzifBlock(reader, 8)) return std::nullopt;
+    if (reader.Uint8() != '\n' || !reader.Ok()) return std::nullopt;
+    const std::size_t footer = reader.Position();
+    std::size_t end = footer;
     while (end < bytes.size() && bytes[end] != '\n') ++end;
-    if (end >= bytes.size() || end == footer + 1) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(bytes.data()) + footer + 1, end - footer - 1);
+    if (end >= bytes.size() || end == footer) return std::nullopt;
+    return reader.Text(end - footer);
 }
 
 std::optional<TimeZoneInformation> TimeZoneFromRule(std::string_view text, int32_t year) {
@@ -341,6 +332,7 @@ SystemTimeZone ReadSystemTimeZone() {
     const int32_t year = GetSystemTime().wYear;
     SystemTimeZone result;
     std::string rule;
+    bool notRegular = false;
     const char* tz = std::getenv("TZ");
     if (tz != nullptr && *tz == '\0') {
         CopyName(result.info.StandardName, "UTC");
@@ -350,7 +342,7 @@ SystemTimeZone ReadSystemTimeZone() {
     }
     if (tz == nullptr) {
         result.identifier = LocaltimeIdentifier();
-        const auto content = ReadSmallFile("/etc/localtime");
+        const auto content = ReadSmallFile("/etc/localtime", &notRegular);
         if (content) rule = TzifFooterRule(Bytes(*content)).value_or("");
         if (rule.empty()) result.problem = "/etc/localtime holds no usable time-zone rule";
     } else {
@@ -362,7 +354,7 @@ SystemTimeZone ReadSystemTimeZone() {
             const char* dir = std::getenv("TZDIR");
             path = std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") + "/" + name;
         }
-        const auto content = ReadSmallFile(path);
+        const auto content = ReadSmallFile(path, &notRegular);
         const bool modernTzif = content && content->size() > 4 && content->compare(0, 4, "TZif") == 0 &&
                                 static_cast<unsigned char>((*content)[4]) >= '2';
         if (modernTzif) {
@@ -381,7 +373,15 @@ SystemTimeZone ReadSystemTimeZone() {
         // Cut: TZ may hold anything, and the text goes to the start-up log.
         result.problem = "the time-zone rule \"" + rule.substr(0, 80) + "\" does not parse";
     }
-    result.info = FixedZoneAtCurrentOffset();
+    // glibc would open that file itself, and a FIFO would block it for ever; it takes UTC for
+    // anything else that is not a zone file.
+    if (notRegular) {
+        result.info = {};
+        CopyName(result.info.StandardName, "UTC");
+        result.info.DaylightBias = -60;
+    } else {
+        result.info = FixedZoneAtCurrentOffset();
+    }
     if (result.identifier.empty()) result.identifier = rule;
     return result;
 }

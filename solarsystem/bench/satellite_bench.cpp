@@ -1,6 +1,6 @@
 // The satellite theories, each planet system with its minor satellites, and the Saturn theory
 // alone. Goal: all systems together under 1 ms per recomputation, no allocation after the
-// Saturn series are loaded.
+// Saturn series are loaded; the Saturn theory alone under 100 us on the shipped series.
 
 #include <benchmark/benchmark.h>
 
@@ -60,8 +60,13 @@ void BM_AllSatelliteSystems(benchmark::State& state) {
 }
 BENCHMARK(BM_AllSatelliteSystems);
 
+// The real series, from the data folder beside the benchmark.
 void BM_SaturnMoons(benchmark::State& state) {
     Prepare();
+    if (!LoadSaturnMoonSeries()) {
+        state.SkipWithError("dati/sat_sat.dat is not beside the benchmark");
+        return;
+    }
     double jd = 2460000.5;
     for (auto _ : state) {
         ComputeSaturnMoons(jd, BodyTable.Range(12, 19), BodyTable[kSaturn]);

@@ -1,20 +1,23 @@
 #include "solarsystem/saturn_satellites.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
-#include <numbers>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/files/data_files.h"
 #include "foundation/files/startup_log.h"
+#include "platform/files/paths.h"
 #include "platform/testing/temp_folder.h"
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/bodies/tests/body_test_support.h"
@@ -70,14 +73,14 @@ SeriesFile SmallSeries() {
     }
     for (size_t i = 0; i < 8; ++i) {
         if (i == 6) continue;
-        f.Coupled(1e-4, 0.3, 0.5);                                    // mean motion
-        f.Plain(0.1 * i, 2435.0 / (i + 1.0), 0);                      // secular record
-        f.Plain(1e-3, 0.2 + i, 3.0);                                  // long period
+        f.Coupled(1e-4, 0.3, 0.5);                // mean motion
+        f.Plain(0.1 * i, 2435.0 / (i + 1.0), 0);  // secular record
+        f.Plain(1e-3, 0.2 + i, 3.0);              // long period
         f.Plain(5e-4, 1.1, 0.7);
-        f.Coupled(2e-3, 0.4, 2.0, {1, 0, 0, 0, 0, 0, 1, 0});          // mean longitude
+        f.Coupled(2e-3, 0.4, 2.0, {1, 0, 0, 0, 0, 0, 1, 0});  // mean longitude
         f.Coupled(1e-3, 0.9, 1.0, {0, 0, 0, 0, 0, 0, 0, 0});
-        f.Coupled(0.02, 0.1 * i, 0.05);                               // eccentricity
-        f.Coupled(0.01, 0.2 * i, -0.05);                              // inclination
+        f.Coupled(0.02, 0.1 * i, 0.05);   // eccentricity
+        f.Coupled(0.01, 0.2 * i, -0.05);  // inclination
     }
     f.Plain(1e-4, 0.5, 0.3);   // Hyperion mean motion
     f.Plain(1e-2, 0.7, 0.05);  // mean longitude
@@ -95,6 +98,8 @@ class SaturnSatellitesTest : public testing::BodyTest {
         foundation::InitDataFileGlobals();
         foundation::DataFolders.base = folder_.Path().string() + "/";
         foundation::DataFolders.alternatives = {};
+        // Only the test's folder: the build's own data folder holds the shipped file.
+        platform::SetInstallationFolder(folder_.Path());
         foundation::OpenStartupLog();
         *BodyTable[kSaturn].position = Vector3d(1.3e12, -2e11, 5e11);
         BodyTable[kSaturn].velocity = Vector3d(-3000, 1000, 8000);
@@ -103,6 +108,7 @@ class SaturnSatellitesTest : public testing::BodyTest {
     void TearDown() override {
         foundation::CloseStartupLog();
         foundation::InitDataFileGlobals();
+        platform::SetInstallationFolder({});
         fs::current_path(previous_);
         BodyTest::TearDown();
     }
@@ -254,13 +260,26 @@ TEST_F(SaturnSatellitesTest, FaultyFilesFallBackToTheMeanElements) {
         {"negative count", with([](SeriesFile& f) { f.counts[2][3] = -1; }), true},
         {"count too large", with([](SeriesFile& f) { f.counts[0][0] = 20001; }), true},
         {"huge count", with([](SeriesFile& f) { f.counts[0][0] = 0x7FFFFFFF; }), true},
-        {"short file", [] { auto b = SmallSeries().Bytes(); b.resize(b.size() - 1); return b; }(), true},
-        {"long file", [] { auto b = SmallSeries().Bytes(); b.push_back(0); return b; }(), true},
+        {"short file",
+         [] {
+             auto b = SmallSeries().Bytes();
+             b.resize(b.size() - 1);
+             return b;
+         }(),
+         true},
+        {"long file",
+         [] {
+             auto b = SmallSeries().Bytes();
+             b.push_back(0);
+             return b;
+         }(),
+         true},
         {"count larger than the data", with([](SeriesFile& f) { f.counts[4][7] = 2; }), true},
         {"not finite", with([](SeriesFile& f) {
              const uint64_t nan = std::bit_cast<uint64_t>(std::numeric_limits<double>::quiet_NaN());
              for (int b = 0; b < 8; ++b) f.body[b] = static_cast<unsigned char>(nan >> (8 * b));
-         }), true},
+         }),
+         true},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.what);
@@ -292,6 +311,35 @@ TEST_F(SaturnSatellitesTest, FaultyFilesFallBackToTheMeanElements) {
         Compute(2451545.0);
         EXPECT_FALSE(SaturnMoonSeries.loaded);
     }
+}
+
+// A folder or a FIFO in place of the file: refused at once (a FIFO would otherwise block the
+// first frame for ever), one log line, and the mean elements.
+TEST_F(SaturnSatellitesTest, OnlyARegularFileIsRead) {
+    const fs::path path = folder_.Path() / "dati" / "sat_sat.dat";
+    const std::vector<std::pair<const char*, std::function<void()>>> kinds = {
+        {"folder", [&] { fs::create_directories(path); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        SCOPED_TRACE(what);
+        foundation::CloseStartupLog();
+        fs::remove(folder_.Path() / "start.log");
+        foundation::OpenStartupLog();
+        SaturnMoonSeries = SaturnMoonSeriesSet{};
+        fs::create_directories(path.parent_path());
+        fs::remove_all(path);
+        make();
+        Compute(2451545.0);
+        EXPECT_FALSE(SaturnMoonSeries.loaded);
+        Vector3d v;
+        EXPECT_EQ(*BodyTable[17].position, ComputeMoonByIndex(2451545.0, 67, &v));
+        foundation::CloseStartupLog();
+        const std::string log = Log();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+    }
+    fs::remove_all(path);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "datagen/trnmap/key_extraction.h"
 #include "foundation/common/strtoken.h"
 #include "foundation/text/translation.h"
+#include "platform/testing/odd_files.h"
 #include "platform/testing/temp_folder.h"
 
 namespace trnmap {
@@ -198,6 +199,23 @@ TEST_F(Trnmap, SignRepairsAHandEditedFileAndKeepsItsLines) {
     EXPECT_EQ(foundation::TranslateUtf8("Message"), "Mitteilung");
     EXPECT_EQ(foundation::TranslateUtf8("LangRestart"), "Neu starten");
     EXPECT_EQ(Run({"verify", file.string(), "--english", file.string()}), 0) << out_.str();
+}
+
+// A file that does not read whole is never signed over; an unreadable source is named, not
+// passed over.
+TEST_F(Trnmap, FilesThatDoNotReadWholeAreNeverReplaced) {
+    const fs::path broken = testing_support::MakeReadErrorAt(work_.Path() / "broken.trnmap");
+    EXPECT_EQ(Run({"sign", broken.string()}), 1);
+    EXPECT_THAT(err_.str(), HasSubstr("cannot read"));
+    EXPECT_TRUE(fs::is_symlink(broken));
+    EXPECT_EQ(fs::read_symlink(broken), "/proc/self/mem");
+
+    testing_support::MakeReadErrorAt(tree_.Path() / "foundation/show/unreadable.cpp");
+    EXPECT_EQ(Run({"extract", "--source", Root()}), 1);
+    EXPECT_THAT(err_.str(), HasSubstr("cannot read foundation/show/unreadable.cpp: read error"));
+    const fs::path output = work_.Path() / "en.trnmap";
+    EXPECT_EQ(Run({"make-en", "--source", Root(), "--output", output.string()}), 1);
+    EXPECT_FALSE(fs::exists(output));
 }
 
 TEST_F(Trnmap, BadCommandLinesShowTheUsage) {

@@ -176,6 +176,31 @@ TEST(FormatString, LongResultIsExact) {
     EXPECT_EQ(FormatString("%s", std::string(20000, 'x').c_str()).size(), 20000u);
 }
 
+TEST(FormatString, OutsizedTextsAreRefusedAndTheBufferShrinksBack) {
+    struct Case {
+        const char* what;
+        int width;
+        size_t length;  // of the result; 0 for refused
+    };
+    const Case cases[] = {
+        {"kept size", static_cast<int>(kKeptFormatBuffer) - 1, kKeptFormatBuffer - 1},
+        {"above the kept size", 100000, 100000},
+        {"the longest text", static_cast<int>(kMaxFormattedLength), kMaxFormattedLength},
+        {"one byte more", static_cast<int>(kMaxFormattedLength) + 1, 0},
+        {"sixteen megabytes", 1 << 24, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = FormatString("%*d", c.width, 7);
+        EXPECT_EQ(text.size(), c.length);
+        if (c.length > 0) {
+            EXPECT_EQ(text.back(), '7');
+        }
+        EXPECT_LE(FormatBufferCapacity(), kKeptFormatBuffer);
+        EXPECT_EQ(FormatString("%s|%d", "x", 1), "x|1");
+    }
+}
+
 TEST(FormatString, UsesTheCLocaleWhateverTheThreadsLocale) {
     locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
     ASSERT_NE(german, static_cast<locale_t>(nullptr))

@@ -316,5 +316,29 @@ TEST_F(DataFiles, ResolvePromptsAtMostTheGivenNumberOfTimes) {
     EXPECT_EQ(ResolveDataFileIndex, -1);
 }
 
+TEST_F(DataFiles, FindForReadSearchesAsTheOpenerDoes) {
+    Put(Installation(), "installation");
+    EXPECT_EQ(FindDataFileForRead(kName), Installation() + kName);
+    Put(User(), "user");
+    EXPECT_EQ(FindDataFileForRead(kName), User() + kName);
+    EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(DataFiles, FindForReadLogsPromptsAndHonoursCancel) {
+    OpenStartupLog();
+    boxes_.Answer({IDOK, IDCANCEL});
+    EXPECT_EQ(FindDataFileForRead(kName), "");
+    CloseStartupLog();
+    EXPECT_EQ(Log(), FailedLine());
+    EXPECT_EQ(boxes_.Shown().size(), 2u);
+    EXPECT_FALSE(SearchOnCd);
+    // Switched off, the removable folders are no longer asked.
+    Put(Removable(1), "r1");
+    EXPECT_EQ(FindDataFileForRead(kName), "");
+    EXPECT_EQ(boxes_.Shown().size(), 2u);
+    SearchOnCd = true;
+    EXPECT_EQ(FindDataFileForRead(kName), Removable(1) + kName);
+}
+
 }  // namespace
 }  // namespace foundation

@@ -9,6 +9,7 @@
 #include "foundation/files/data_files.h"
 #include "foundation/text/translation.h"
 #include "platform/files/paths.h"
+#include "platform/testing/odd_files.h"
 #include "platform/testing/temp_folder.h"
 
 namespace foundation {
@@ -176,6 +177,21 @@ TEST_F(SurfaceNames, MissingFileLeavesTheTableUnchanged) {
     ASSERT_EQ(LoadSurfaceNames(FakeRadii), 0);
     fs::remove(folder_.Path() / "user" / "i18n" / "surface-en-US.dat");
     EXPECT_EQ(LoadSurfaceNames(FakeRadii), 1);
+    EXPECT_EQ(Names(10), std::vector<std::string>{"One"});
+}
+
+TEST_F(SurfaceNames, UnreadableFileIsNotReadWhole) {
+    WriteSurfaceFile("10,1\n1,0,0,One\n");
+    ASSERT_EQ(LoadSurfaceNames(FakeRadii), 0);
+    const fs::path path = folder_.Path() / "user" / "i18n" / "surface-en-US.dat";
+    fs::remove(path);
+    testing_support::MakeReadErrorAt(path);
+    EXPECT_EQ(LoadSurfaceNames(FakeRadii), 1);
+    fs::remove(path);
+    testing_support::MakeFifoAt(path);
+    testing_support::FifoWatchdog watchdog(path);
+    EXPECT_EQ(LoadSurfaceNames(FakeRadii), 1);
+    EXPECT_FALSE(watchdog.Fired()) << "the reader blocked on the FIFO";
     EXPECT_EQ(Names(10), std::vector<std::string>{"One"});
 }
 

@@ -261,6 +261,11 @@ TEST_F(Translation, FormatValuesMustKeepTheEnglishConversions) {
         {"Errore nel caricare %s %d", "Errore nel caricare %s %d"},
         {"Errore al 100%% %s %d", "Errore al 100%% %s %d"},
         {"Errore %-20s %+5d", "Errore %-20s %+5d"},
+        // Widths and precisions above 4096 would make every message huge.
+        {"%999999999s %d", "Error loading %s %d"},
+        {"%s %.99999999999999999999999d", "Error loading %s %d"},
+        {"%4097s %d", "Error loading %s %d"},
+        {"%4096s %.4096d", "%4096s %.4096d"},
     };
     for (const Case& c : cases) {
         WriteSigned("it.trnmap", {{key, c.value}, {"T$Unit_degree", "%s"}, {"Message", "100%%"}});
@@ -277,7 +282,9 @@ TEST(PrintfConversions, ListsEachConversionAndStar) {
     EXPECT_EQ(PrintfConversions("%-5.2lf %*d %.*s %%"), (V{"lf", "*", "d", "*", "s"}));
     EXPECT_EQ(PrintfConversions("plain"), V{});
     EXPECT_EQ(PrintfConversions("%lld %hhx %zu %c"), (V{"lld", "hhx", "zu", "c"}));
-    for (const char* refused : {"%n", "%2$d", "%*1$d", "%", "abc %5", "%y", "%ln"})
+    EXPECT_EQ(PrintfConversions("%4096.4096f %04096d"), (V{"f", "d"}));
+    for (const char* refused : {"%n", "%2$d", "%*1$d", "%", "abc %5", "%y", "%ln", "%4097d", "%.4097f",
+                                "%-0004097s", "%18446744073709551617d", "%.18446744073709551617d"})
         EXPECT_EQ(PrintfConversions(refused), std::nullopt) << refused;
 }
 

@@ -83,12 +83,17 @@ class Installation {
         return testutil::RunProgram(testutil::ProgramUnderTest(), args, Path(), file_size_limit);
     }
 
-    // Every file and folder below the installation with its bytes (folders: empty).
+    // Every file and folder below the installation with its bytes (folders and FIFOs: empty;
+    // links: where they point).
     std::map<std::string, std::string> Snapshot() const {
         std::map<std::string, std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(Path())) {
             const std::string name = entry.path().lexically_relative(Path()).string();
-            files[name] = entry.is_regular_file() ? Read(name) : std::string();
+            if (entry.is_symlink()) {
+                files[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+            } else {
+                files[name] = entry.is_regular_file() ? Read(name) : std::string();
+            }
         }
         return files;
     }

@@ -4,15 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "migration/legacyfold/file_access.h"
 #include "migration/legacyfold/tests/installation.h"
+#include "platform/testing/allocation_count.h"
+#include "platform/testing/odd_files.h"
+#include "platform/testing/temp_folder.h"
 
 namespace {
 
 using namespace legacyfold;
 using legacyfold_test::EquipmentFile;
+using legacyfold_test::Int32Bytes;
 
 TEST(LegacyfoldItems, ValueTexts) {
     EXPECT_EQ(ValueText(TEyepiece{25, 52}), "f 25.000 A 52.000");
@@ -73,6 +84,56 @@ TEST(LegacyfoldItems, DecodeOldItemsStopsAtACutEntry) {
         EXPECT_EQ(decoded.items.size(), c.items);
         EXPECT_EQ(decoded.complete, c.complete);
     }
+}
+
+// The table of damaged and odd files every reader of outside bytes is tried with, through the
+// file access and the equipment decoder: whatever is not a regular file that reads whole is
+// refused before a byte is decoded, and a short file never yields a record.
+TEST(LegacyfoldItems, DamagedAndOddFiles) {
+    testing_support::TempFolder folder;
+    const std::string record = EquipmentFile(1, {{"Plossl", 25, 52}});
+    const std::string overflow = Int32Bytes(std::numeric_limits<int32_t>::min()) + record.substr(4);
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        bool reads;  // ReadFileBytes and ReadTextLines give the bytes
+        size_t items;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"empty", folder.Write("empty", ""), true, 0, false},
+        {"one byte short of a record", folder.Write("short", record.substr(0, record.size() - 1)), true, 0,
+         false},
+        {"exactly a record", folder.Write("record", record), true, 1, true},
+        {"a count beyond 32 bits", folder.Write("overflow", overflow), true, 1, true},
+        {"a folder", testing_support::MakeFolderAt(folder.Path() / "folder"), false, 0, false},
+        {"a FIFO", testing_support::MakeFifoAt(folder.Path() / "fifo"), false, 0, false},
+        {"unreadable", testing_support::MakeReadErrorAt(folder.Path() / "unreadable"), false, 0, false},
+        {"over the limit",
+         testing_support::MakeSparseFileAt(folder.Path() / "huge", (uint64_t{256} << 20) + 1), false, 0,
+         false},
+    };
+    testing_support::FifoWatchdog watchdog(folder.Path() / "fifo");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        norvane_testing::ResetLargestAllocation();
+        const std::optional<std::string> bytes = ReadFileBytes(c.path.string());
+        const bool lines = ReadTextLines(c.path.string()).has_value();
+        // Nothing is allocated by what the bytes claim, nor for a file that is refused.
+        EXPECT_LE(norvane_testing::LargestAllocation(), std::max<size_t>(bytes ? bytes->size() : 0, 4096));
+        EXPECT_EQ(bytes.has_value(), c.reads);
+        EXPECT_EQ(lines, c.reads);
+        if (!bytes) continue;
+        // A copy of exactly the file's size, so that a read past it is seen.
+        const std::unique_ptr<char[]> exact(new char[bytes->size()]);
+        std::copy(bytes->begin(), bytes->end(), exact.get());
+        norvane_testing::ResetLargestAllocation();
+        const auto decoded = DecodeOldItems<TEyepiece>(std::string_view(exact.get(), bytes->size()));
+        EXPECT_LE(norvane_testing::LargestAllocation(), 4096u);
+        EXPECT_EQ(decoded.items.size(), c.items);
+        EXPECT_EQ(decoded.complete, c.complete);
+    }
+    EXPECT_FALSE(watchdog.Fired()) << "a reader blocked on the FIFO";
 }
 
 }  // namespace

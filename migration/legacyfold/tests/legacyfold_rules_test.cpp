@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "migration/legacyfold/tests/installation.h"
+#include "platform/testing/odd_files.h"
 
 namespace {
 
@@ -279,6 +280,48 @@ TEST(LegacyfoldRules, DamagedOldEquipmentFiles) {
          .output = {"READ old_file dati/sensor.dat\n0 read\n"}},
     };
     for (const Case& c : cases) ExpectCase(c);
+}
+
+// A folder, a FIFO or a file whose read fails in place of a shipped or language file ends the
+// run before anything is written; in place of a user file it counts as missing.
+TEST(LegacyfoldRules, OddFilesInPlaceOfTheirFiles) {
+    using Make = std::filesystem::path (*)(const std::filesystem::path&);
+    const std::pair<const char*, Make> kinds[] = {
+        {"a folder", testing_support::MakeFolderAt},
+        {"a FIFO", testing_support::MakeFifoAt},
+        {"a read error", testing_support::MakeReadErrorAt},
+    };
+    struct Where {
+        const char* file;
+        int exit_code;
+        const char* output_end;
+    };
+    const Where places[] = {
+        {"temp/desc-orig.dat.eng", 1, "Y\ntemp/desc-orig.dat.eng\nZ\n"},
+        {"i18n/desc-en-US.dat", 1, "load new descriptions\n"},
+        {"temp/sensor-orig.dat.eng", 1, "READ orig_file temp/sensor-orig.dat.eng\n"},
+        {"i18n/telescop-en-US.dat", 1, "load new items i18n/telescop-en-US.dat\n"},
+        {"temp/location-orig.dat.eng", 1, "READ orig_file temp/location-orig.dat.eng\n"},
+        {"dati/eyepiece.dat", 0, "delete old files\n"},
+    };
+    for (const auto& [what, make] : kinds) {
+        for (const Where& where : places) {
+            SCOPED_TRACE(std::string(what) + " as " + where.file);
+            Installation folder;
+            WriteEmptyInstallation(folder);
+            folder.Remove(where.file);
+            make(folder.Path() / where.file);
+            testing_support::FifoWatchdog watchdog(folder.Path() / where.file);
+            const Files before = folder.Snapshot();
+            const auto run = folder.Run({"eng"});
+            EXPECT_EQ(run.exit_code, where.exit_code);
+            EXPECT_TRUE(run.output.ends_with(where.output_end)) << run.output;
+            if (where.exit_code != 0) {
+                EXPECT_EQ(folder.Snapshot(), before);
+            }
+            EXPECT_FALSE(watchdog.Fired()) << "the program blocked on the FIFO";
+        }
+    }
 }
 
 }  // namespace

@@ -19,14 +19,21 @@ class MemoryFileOperations final : public notemend::FileOperations {
   public:
     std::map<std::string, std::string> files;
 
-    std::unique_ptr<std::istream> Open(const std::string& path) override {
+    platform::WholeFile Read(const std::string& path, size_t max_bytes) override {
+        platform::WholeFile file;
         auto it = files.find(path);
-        if (it == files.end()) return nullptr;
-        return std::make_unique<std::istringstream>(it->second);
+        if (it == files.end()) {
+            file.error = platform::FileReadError::Missing;
+        } else if (it->second.size() > max_bytes) {
+            file.error = platform::FileReadError::TooLarge;
+        } else {
+            file.bytes.assign(it->second.begin(), it->second.end());
+        }
+        return file;
     }
-    std::unique_ptr<OutputFile> Create(const std::string& path) override {
-        files[path].clear();
-        return std::make_unique<MemoryOutputFile>(files[path]);
+    std::unique_ptr<OutputFile> CreateTemporary(const std::string& destination, const std::string&) override {
+        std::string name = destination + ".tmp" + std::to_string(next_++);
+        return std::make_unique<MemoryOutputFile>(name, files[name]);
     }
     bool Rename(const std::string& from, const std::string& to) override {
         auto it = files.find(from);
@@ -44,7 +51,8 @@ class MemoryFileOperations final : public notemend::FileOperations {
   private:
     class MemoryOutputFile final : public OutputFile {
       public:
-        explicit MemoryOutputFile(std::string& bytes) : bytes_(bytes) {}
+        MemoryOutputFile(std::string path, std::string& bytes) : path_(std::move(path)), bytes_(bytes) {}
+        const std::string& Path() const override { return path_; }
         bool Write(std::string_view bytes) override {
             bytes_.append(bytes);
             return true;
@@ -52,8 +60,11 @@ class MemoryFileOperations final : public notemend::FileOperations {
         bool Close() override { return true; }
 
       private:
+        std::string path_;
         std::string& bytes_;
     };
+
+    int next_ = 0;
 };
 
 // `lines` descriptions in a scrambled order, and records updating every tenth of them.
@@ -81,7 +92,7 @@ void BM_RunNotemend(benchmark::State& state) {
         files.files["notes.txt"] = descriptions;
         std::ostringstream out;
         state.ResumeTiming();
-        int code = notemend::RunNotemend(args, out, files);
+        int code = notemend::RunNotemend(args, out, out, files);
         if (code != 0) state.SkipWithError("notemend failed");
         benchmark::DoNotOptimize(files.files);
     }

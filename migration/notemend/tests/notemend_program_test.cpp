@@ -2,6 +2,7 @@
 // output, the target's and the backup's bytes, and that nothing else is left behind.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
@@ -281,7 +282,70 @@ TEST(NotemendProgram, WriteFailureRestoresTheTarget) {
         EXPECT_EQ(result.exit_code, 7);
         EXPECT_EQ(result.output, "");
         EXPECT_EQ(run.Read(RunFolder::kTarget), failure.descriptions);
-        EXPECT_EQ(run.Files(), (std::set<std::string>{RunFolder::kUpdate, RunFolder::kTarget}));
+        EXPECT_EQ(run.Read(RunFolder::kBackup), "older version\n");
+        EXPECT_EQ(run.Files(), kAllThree);
+    }
+}
+
+// Each of the three names in turn replaced by what is not a regular file; the file that reads
+// with an error is the kernel's, which fails its first read.
+TEST(NotemendProgram, InputThatIsNotARegularFileIsRefusedWithNothingRenamed) {
+    enum class Kind { kFolder, kFifo, kReadError };
+    struct Refusal {
+        const char* role;
+        Kind kind;
+        int code;
+    };
+    const Refusal cases[] = {
+        {RunFolder::kUpdate, Kind::kFolder, 7},    {RunFolder::kUpdate, Kind::kFifo, 7},
+        {RunFolder::kUpdate, Kind::kReadError, 7}, {RunFolder::kTarget, Kind::kFolder, 2},
+        {RunFolder::kTarget, Kind::kFifo, 2},      {RunFolder::kTarget, Kind::kReadError, 2},
+        {RunFolder::kBackup, Kind::kFolder, 3},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(std::string(c.role) + " kind " + std::to_string(static_cast<int>(c.kind)));
+        RunFolder run;
+        std::vector<std::string> args{RunFolder::kUpdate, RunFolder::kTarget, RunFolder::kBackup};
+        for (std::string& arg : args) {
+            if (arg != c.role) {
+                run.Write(arg, arg == RunFolder::kUpdate   ? "a\n1\n2\n"
+                               : arg == RunFolder::kTarget ? "a@1\n"
+                                                           : "old\n");
+            } else if (c.kind == Kind::kFolder) {
+                fs::create_directory(run.Path() / arg);
+            } else if (c.kind == Kind::kFifo) {
+                ASSERT_EQ(::mkfifo((run.Path() / arg).c_str(), 0600), 0);
+            } else {
+                arg = "/proc/self/mem";
+            }
+        }
+        std::set<std::string> before = run.Files();
+        auto result = run.Start(args);
+        EXPECT_EQ(result.exit_code, c.code);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(run.Files(), before);
+        if (c.role != RunFolder::kTarget) {
+            EXPECT_EQ(run.Read(RunFolder::kTarget), "a@1\n");
+        }
+        if (c.role != RunFolder::kBackup) {
+            EXPECT_EQ(run.Read(RunFolder::kBackup), "old\n");
+        }
+    }
+}
+
+TEST(NotemendProgram, NewFileAndBackupKeepTheAccessRightsOfTheTarget) {
+    RunFolder run;
+    run.Write(RunFolder::kUpdate, "a\n1\n2\n");
+    run.Write(RunFolder::kTarget, "a@1\n");
+    fs::permissions(run.Path() / RunFolder::kTarget, fs::perms::owner_read | fs::perms::owner_write |
+                                                         fs::perms::group_read | fs::perms::others_read);
+    auto result = run.Start();
+    EXPECT_EQ(result.exit_code, 0);
+    for (const char* name : {RunFolder::kTarget, RunFolder::kBackup}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(
+            fs::status(run.Path() / name).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     }
 }
 

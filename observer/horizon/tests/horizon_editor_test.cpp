@@ -1,6 +1,7 @@
 #include "observer/horizon/horizon_editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,44 @@ TEST_F(HorizonEditorTest, LoadAndSaveProfiles) {
     editor_.SaveProfile(UserFile("no/such/folder/x.ori"));
     EXPECT_EQ(Message(2), "$TNF$40213$Error writing to the file");
     EXPECT_EQ(folders.size(), 5u);
+}
+
+TEST_F(HorizonEditorTest, ProfilesThatCannotBeReadAreReportedAndChangeNothing) {
+    Open();
+    const std::string fifo = UserFile("fifo.ori");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(UserFile("folder.ori"));
+    Write(UserFile("cut.ori"), std::string("ORIZZONTE\x02\0\0\0\x01\0\0\0\x02\0\0\0", 17));
+    Write(UserFile("short.ori"), "ORIZZ");
+    const struct {
+        const char* label;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"a FIFO", fifo, "$TNF$40218$Error reading from the file"},
+        {"a folder", UserFile("folder.ori"), "$TNF$40218$Error reading from the file"},
+        {"points cut short", UserFile("cut.ori"), "$TNF$40218$Error reading from the file"},
+        {"shorter than the tag", UserFile("short.ori"), "$TNF$40373$This is an invalid horizon file"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        editor_.Points().points = {{7, 7}};
+        editor_.LoadProfile(cases[i].path);
+        EXPECT_EQ(Message(i), cases[i].message);
+        EXPECT_EQ(editor_.Points().points, (std::vector<HorizonPoint>{{7, 7}}));
+    }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(UserFile("folder.ori"));
+}
+
+TEST(LandscapePreview, ALayoutThatCannotBeRefusesThePreview) {
+    const std::vector<uint32_t> pixels(16, 0x0000FF00u);
+    for (const uint32_t exponent : {4u, 31u, 64u, 100u}) {
+        SCOPED_TRACE(exponent);
+        EXPECT_TRUE(BuildLandscapePreview({8, 2, exponent, pixels}).empty());
+    }
+    EXPECT_TRUE(BuildLandscapePreview({8, 3, 3, pixels}).empty()) << "a row more than the pixels";
 }
 
 TEST_F(HorizonEditorTest, WithoutServicesTheLandscapeCommandsAreDisabled) {

@@ -83,6 +83,49 @@ TEST_F(HorizonFileTest, BadFilesAreRefusedAndTheListStays) {
     }
 }
 
+TEST(HorizonProfileBytes, StatusOfEachKindOfContent) {
+    const std::string tag = "ORIZZONTE";
+    const std::string point = Int32Bytes(100) + Int32Bytes(850);
+    const struct {
+        const char* label;
+        std::string bytes;
+        HorizonFileStatus status;
+    } cases[] = {
+        {"nothing", "", HorizonFileStatus::NotAHorizonFile},
+        {"the tag one byte short", tag.substr(0, 8), HorizonFileStatus::NotAHorizonFile},
+        {"the tag alone", tag, HorizonFileStatus::Damaged},
+        {"one point", tag + Int32Bytes(1) + point, HorizonFileStatus::Read},
+        {"one point and more bytes", tag + Int32Bytes(1) + point + "xyz", HorizonFileStatus::Read},
+        {"one point one byte short", tag + Int32Bytes(1) + point.substr(0, 7), HorizonFileStatus::Damaged},
+        {"a count whose bytes overflow 32 bits", tag + Int32Bytes(0x20000001) + point,
+         HorizonFileStatus::Damaged},
+        {"a negative count", tag + Int32Bytes(-1) + point, HorizonFileStatus::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<HorizonPoint> points{{7, 8}};
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                             c.bytes.size());
+        EXPECT_EQ(ParseHorizonProfile(bytes, points), c.status);
+        const std::vector<HorizonPoint> expected = c.status == HorizonFileStatus::Read
+                                                       ? std::vector<HorizonPoint>{{100, 850}}
+                                                       : std::vector<HorizonPoint>{{7, 8}};
+        EXPECT_EQ(points, expected);
+    }
+}
+
+TEST(PointVector, ACursorKeepsItsPlaceAfterTheBlock) {
+    const std::string bytes = Int32Bytes(1) + Int32Bytes(5) + Int32Bytes(6) + Int32Bytes(42);
+    platform::ByteReader reader{std::span<const char>(bytes)};
+    std::vector<HorizonPoint> points;
+    ASSERT_TRUE(ParsePointVector(reader, points));
+    EXPECT_EQ(points, (std::vector<HorizonPoint>{{5, 6}}));
+    EXPECT_EQ(reader.Int32(), 42);
+    EXPECT_FALSE(ParsePointVector(reader, points)) << "nothing left";
+    EXPECT_FALSE(reader.Ok());
+    EXPECT_EQ(points, (std::vector<HorizonPoint>{{5, 6}}));
+}
+
 TEST_F(HorizonFileTest, WrongTagIsRefusedBeforeAnythingElseIsRead) {
     folder_.Write("other.ori", std::string("NOTAHORIZ") + Int32Bytes(0));
     foundation::FileHandle file = foundation::OpenFileUtf8(PathOf("other.ori"), "rb");

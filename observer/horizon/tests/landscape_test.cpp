@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,48 @@ TEST(TraceHorizonProfile, EmptyOrInconsistentPictureGivesNoPoints) {
     const std::vector<uint32_t> few(100, kOpaque);
     EXPECT_TRUE(TraceHorizonProfile({1024, 256, 10, few}).empty());
     EXPECT_TRUE(TraceHorizonProfile({64, 1, 5, few}).empty()) << "width beyond the row length";
+}
+
+TEST(TextureRowLength, RefusesLayoutsThatShiftTooFarOrReadPastThePixels) {
+    const std::vector<uint32_t> pixels(64, kOpaque);
+    const struct {
+        const char* label;
+        TextureImage texture;
+        std::optional<uint64_t> rowLength;
+    } cases[] = {
+        {"8 x 8 in 64 pixels", {8, 8, 3, pixels}, 8},
+        {"narrower than the row", {5, 8, 3, pixels}, 8},
+        {"empty", {0, 0, 0, {}}, 1},
+        {"empty with a stale exponent", {0, 0, 12, {}}, 4096},
+        {"one row too many", {8, 9, 3, pixels}, std::nullopt},
+        {"wider than the row", {9, 4, 3, pixels}, std::nullopt},
+        {"exponent 30 with no pixels", {1, 1, 30, pixels}, std::nullopt},
+        {"exponent 31", {1, 0, 31, {}}, std::nullopt},
+        {"exponent 63", {1, 1, 63, pixels}, std::nullopt},
+        {"exponent 64", {1, 1, 64, pixels}, std::nullopt},
+        {"exponent 2^32 - 1", {1, 1, UINT32_MAX, pixels}, std::nullopt},
+        {"height 2^32 - 1", {1, UINT32_MAX, 0, pixels}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(TextureRowLength(c.texture), c.rowLength);
+    }
+}
+
+TEST_F(LandscapeTest, EveryUseOfTheExponentIsChecked) {
+    // A renderer that reports a layout it cannot have: nothing shifts past the word (UBSan) and
+    // nothing is read past the pixels (ASan).
+    for (const uint32_t exponent : {31u, 40u, 64u, 200u}) {
+        SCOPED_TRACE(exponent);
+        renderer_.picture = Picture(4, 4);
+        renderer_.picture.exponent = exponent;
+        renderer_.memory = 1000;
+        renderer_.next = renderer_.picture;
+        ReloadHorizonTexture();
+        EXPECT_EQ(renderer_.memory, 1000u) << "nothing was counted for such a texture";
+        EXPECT_TRUE(TraceHorizonFromLandscape().empty());
+        EXPECT_TRUE(TraceHorizonProfile(renderer_.picture.View()).empty());
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(Tsite, ConstructorsCopyAndAssignment) {
 TEST_F(LocationTest, LoadSortsCaseInsensitivelyAndSaveWritesTheExactLayout) {
     const std::string gamma = RecordBytes("gamma", 0.1, -0.2, 10.0, 3, 4, 0, 0);
     const std::string beta = RecordBytes("Beta", 0.3, 0.4, 20.0, 4, -20, 1, 0);
-    const std::string alpha = RecordBytes("alpha", -0.5, 0.6, 30.0, -2, 127, 0, 9);
+    const std::string alpha = RecordBytes("alpha", -0.5, 0.6, 30.0, 127, 127, 0, 9);
     WriteUserFile(CountBytes(4) + gamma + beta + alpha);
 
     LoadLocationList();
@@ -59,7 +59,7 @@ TEST_F(LocationTest, LoadSortsCaseInsensitivelyAndSaveWritesTheExactLayout) {
     EXPECT_EQ(LocationList[0], Tsite("User defined"));
     EXPECT_EQ(LocationList[0].zone, 0);
     EXPECT_EQ(LocationList[0].homeBody, 3);
-    EXPECT_EQ(LocationList[1].homeBody, -2);
+    EXPECT_EQ(LocationList[1].homeBody, 127);
     EXPECT_EQ(LocationList[1].zone, 127);
     EXPECT_EQ(LocationList[1].reserved, 9);
 
@@ -70,7 +70,7 @@ TEST_F(LocationTest, LoadSortsCaseInsensitivelyAndSaveWritesTheExactLayout) {
 
 TEST_F(LocationTest, EqualNamesKeepTheirFileOrder) {
     WriteUserFile(CountBytes(4) + RecordBytes("Same", 1, 0, 0) + RecordBytes("b", 0, 0, 0) +
-                  RecordBytes("SAME", 2, 0, 0));
+                  RecordBytes("SAME", 1.5, 0, 0));
     LoadLocationList();
     ASSERT_EQ(Names(), (std::vector<std::string>{"User defined", "b", "Same", "SAME"}));
 }

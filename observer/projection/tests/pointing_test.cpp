@@ -80,7 +80,7 @@ class FakeCatalogues : public CatalogueAccess {
         std::memcpy(&flags, star, 4);
         return star + FieldOffset(flags, n);
     }
-    size_t RecordSize(const std::byte*, uint8_t) const override { return 18; }
+    size_t RecordSize(const std::byte*, uint8_t) const override { return recordSize; }
     double EccentricAnomaly(double m, double e) const override { return e == 0 ? m : std::nan(""); }
 
     struct Load {
@@ -90,6 +90,7 @@ class FakeCatalogues : public CatalogueAccess {
     int32_t ends[20];
     int32_t loadedLevel = 0;
     int32_t starMagnitude = 650;
+    size_t recordSize = 18;
     std::vector<Load> loads;
 };
 
@@ -340,6 +341,40 @@ TEST_F(PointingTest, StarOptionalFields) {
     EXPECT_EQ(LockedObject.ObjectKind, kNoObject);  // mode 2: nothing locked
 }
 
+TEST_F(PointingTest, ARecordIsCentredOnlyWhenItLiesWholeInTheLoadedSector) {
+    // Level 8 is loaded for these offsets: the sector then holds 8000 bytes.
+    const struct {
+        const char* label;
+        bool deepSky;
+        int32_t offset;
+        size_t recordSize;
+        bool centred;
+    } cases[] = {
+        {"star ending at the last byte", false, 8000 - 18, 18, true},
+        {"star's fixed part one byte out", false, 8000 - 17, 18, false},
+        {"star starting at the last byte", false, 7999, 18, false},
+        {"optional fields ending at the last byte", false, 7900, 100, true},
+        {"optional fields one byte out", false, 7900, 101, false},
+        {"a size beyond any sector", false, 7900, SIZE_MAX, false},
+        {"deep-sky object ending at the last byte", true, 8000 - 20, 20, true},
+        {"deep-sky fixed part one byte out", true, 8000 - 19, 18, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        catalogues_.recordSize = c.recordSize;
+        ViewState.forward = {0, 0, 1};
+        const std::byte* record =
+            c.deepSky ? CentreViewOnDeepSkyAt(12, c.offset) : CentreViewOnStarAt(12, c.offset);
+        EXPECT_EQ(catalogues_.loads.back().star + catalogues_.loads.back().deep, 8);
+        if (c.centred) {
+            EXPECT_EQ(record, catalogues_.data.data() + c.offset);
+        } else {
+            EXPECT_EQ(record, nullptr);
+            EXPECT_EQ(ViewState.forward.z, 1.0) << "the view moved";
+        }
+    }
+}
+
 class IndexFileTest : public PointingTest {
   protected:
     void SetUp() override {
@@ -375,6 +410,41 @@ TEST_F(IndexFileTest, ReadsWholeRecordsOnly) {
     EXPECT_EQ(SearchFileMissing, 0);
     EXPECT_NE(CentreViewOnDeepSkyIndex("hip.sch", 0), nullptr);
     EXPECT_EQ(catalogues_.loads.back().deep, 8);
+}
+
+TEST_F(IndexFileTest, RecordNumbersAreComparedWithoutOverflow) {
+    const struct {
+        const char* label;
+        int records;
+        int extraBytes;
+        int64_t n;
+        bool found;
+    } cases[] = {
+        {"empty file", 0, 0, 0, false},
+        {"five bytes", 0, 5, 0, false},
+        {"one record", 1, 0, 0, true},
+        {"one record, the next asked", 1, 0, 1, false},
+        {"two records and five bytes, the last whole one", 2, 5, 1, true},
+        {"two records and five bytes, the partial one", 2, 5, 2, false},
+        {"6n + 6 just past 2^63", 1, 0, (INT64_MAX - 6) / 6 + 1, false},
+        {"the largest record number", 1, 0, INT64_MAX, false},
+        {"6n just past 2^32", 1, 0, int64_t{1} << 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteIndex("cut.sch", std::vector<std::pair<uint16_t, uint32_t>>(c.records, {12, 7500}),
+                   c.extraBytes);
+        EXPECT_EQ(CentreViewOnIndexedStar("cut.sch", c.n) != nullptr, c.found);
+        EXPECT_EQ(SearchFileMissing, 0);
+    }
+}
+
+TEST_F(IndexFileTest, SectorIsReadAsASignedNumber) {
+    WriteIndex("neg.sch", {{0xFFFF, 7500}, {0x8000, 7500}}, 0);
+    const size_t loads = catalogues_.loads.size();
+    EXPECT_EQ(CentreViewOnIndexedStar("neg.sch", 0), nullptr);
+    EXPECT_EQ(CentreViewOnIndexedStar("neg.sch", 1), nullptr);
+    EXPECT_EQ(catalogues_.loads.size(), loads);
 }
 
 TEST_F(IndexFileTest, RecordCountGivesNullAndMissingFileIsFlagged) {

@@ -1,5 +1,5 @@
-// The table lookup of the apparent-to-true correction against solving it by the iteration the
-// tables are built with.
+// The table lookup of the true-to-apparent correction against solving it by the iteration the
+// table is built with.
 
 #include <benchmark/benchmark.h>
 
@@ -10,32 +10,32 @@
 
 namespace {
 
-void BM_ApparentToTrueLookup(benchmark::State& state) {
+void BM_TrueToApparentLookup(benchmark::State& state) {
     foundation::InitProgramGlobals();
     observer::BuildRefractionTables();
     double h = -0.1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(observer::ApparentToTrueAltitude(h));
+        benchmark::DoNotOptimize(observer::TrueToApparentAltitude(h));
         h += 1e-5;
         if (h > 1.5) h = -0.1;
     }
 }
-BENCHMARK(BM_ApparentToTrueLookup);
+BENCHMARK(BM_TrueToApparentLookup);
 
-void BM_ApparentToTrueIteration(benchmark::State& state) {
+void BM_TrueToApparentIteration(benchmark::State& state) {
     double h = -0.1;
     for (auto _ : state) {
-        double b = h;
+        double a = h;
         for (int step = 0; step < 200; ++step) {
-            const double e = b + observer::StandardRefraction(b) - h;
-            b -= e;
+            const double e = a - observer::StandardRefraction(a) - h;
+            a -= e;
             if (std::fabs(e) < 1e-6) break;
         }
-        benchmark::DoNotOptimize(b);
+        benchmark::DoNotOptimize(a);
         h += 1e-5;
         if (h > 1.5) h = -0.1;
     }
 }
-BENCHMARK(BM_ApparentToTrueIteration);
+BENCHMARK(BM_TrueToApparentIteration);
 
 }  // namespace

@@ -24,12 +24,36 @@ class RefractionTest : public foundation::globals_testing::ProgramGlobalsTest {
 };
 
 TEST_F(RefractionTest, HorizonAndFortyFiveDegrees) {
-    const double r0 = 3.579505300353357 * 0.1594 * 0.017453292519943295;
-    EXPECT_NEAR(TrueToApparentAltitude(0.0), r0, 1e-12);
-    EXPECT_NEAR(r0 / kDeg * 60, 34.2, 0.05);
-    const double at45 = TrueToApparentAltitude(45 * kDeg) - 45 * kDeg;
-    EXPECT_NEAR(at45, 7.888888e-5 * 3.579505300353357, 1e-9);
-    EXPECT_NEAR(at45 / kArcsec, 58.25, 0.01);
+    // The Supplement's low-altitude formula at a = 0: 0.1594 x 1013 / 283 degrees = 34.2'
+    // (Explanatory Supplement to the Astronomical Almanac, 1992, eq. 3.283-2), taken off an
+    // apparent altitude; a true altitude of 0 is seen 28.7' higher.
+    EXPECT_NEAR((0.0 - ApparentToTrueAltitude(0.0)) / kDeg * 60, 34.2, 0.05);
+    EXPECT_NEAR(TrueToApparentAltitude(0.0) / kDeg * 60, 28.7, 0.05);
+    // 0.00452 degrees x 1013 / 283 x tan 45 = 58.25" (the same source, eq. 3.283-1).
+    EXPECT_NEAR((45 * kDeg - ApparentToTrueAltitude(45 * kDeg)) / kArcsec, 58.25, 0.01);
+    EXPECT_NEAR((TrueToApparentAltitude(45 * kDeg) - 45 * kDeg) / kArcsec, 58.25, 0.05);
+}
+
+// Near the horizon the correction depends on which altitude the formula takes: at 1013.25 hPa
+// and 10 C it must be the refraction of the apparent altitude. Bennett's formula for the
+// apparent altitude (G. G. Bennett, J. Navigation 35, 255, 1982; J. Meeus, Astronomical
+// Algorithms, 2nd ed., eq. 16.4) gives 34.5', 28.8' and 24.3' at 0, 0.5 and 1 degree; the
+// Supplement's 34.2', 28.5' and 24.2'. Taking the true altitude instead gives 47', 35.5' and
+// 28.6' there.
+TEST_F(RefractionTest, LowAltitudesTakeTheApparentAltitude) {
+    SitePressure = 1013.25;
+    AirTemperature = 10.0;
+    struct Case {
+        double apparentDegrees, lowArcmin, highArcmin;
+    };
+    for (const Case& c : {Case{0.0, 34.0, 35.0}, Case{0.5, 28.0, 29.5}, Case{1.0, 24.0, 25.0}}) {
+        const double apparent = c.apparentDegrees * kDeg;
+        const double trueAltitude = ApparentToTrueAltitude(apparent);
+        const double correction = (apparent - trueAltitude) / kDeg * 60;
+        EXPECT_GE(correction, c.lowArcmin) << c.apparentDegrees;
+        EXPECT_LE(correction, c.highArcmin) << c.apparentDegrees;
+        EXPECT_NEAR(TrueToApparentAltitude(trueAltitude), apparent, 1 * kArcsec) << c.apparentDegrees;
+    }
 }
 
 TEST_F(RefractionTest, NoAirNoRefraction) {
@@ -55,9 +79,11 @@ TEST_F(RefractionTest, EndsOfTheTable) {
 
 TEST_F(RefractionTest, RoundTripNearTheHorizon) {
     // The table step's interpolation error: about 1e-6 rad, largest just below the horizon.
-    for (double h = -2 * kDeg; h <= 10 * kDeg; h += 0.07 * kDeg)
+    for (double h = -2 * kDeg; h <= 10 * kDeg; h += 0.07 * kDeg) {
         EXPECT_NEAR(ApparentToTrueAltitude(TrueToApparentAltitude(h)), h, h < -1 * kDeg ? 1.5e-6 : 1e-6)
             << h / kDeg;
+        EXPECT_NEAR(TrueToApparentAltitude(ApparentToTrueAltitude(h)), h, 1 * kArcsec) << h / kDeg;
+    }
 }
 
 TEST_F(RefractionTest, ScaledByPressureAndTemperature) {

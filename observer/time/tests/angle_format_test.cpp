@@ -117,10 +117,10 @@ TEST(FormatAngle, RefractedAltitudeIsTheApparentAltitudeOfTheTables) {
     foundation::InitProgramGlobals();
     BuildRefractionTables();
     std::array<char, 32> buffer;
-    // True altitude 0: the tables' horizon refraction, about 34.2'.
+    // True altitude 0 is seen about 28.7' higher (34.2' is the refraction at the apparent horizon).
     FormatRefractedAltitude(buffer, Vector3d(3, 0, -4), 0, kDec);
     EXPECT_EQ(std::string(buffer.data()), FormatAngle(RefractionTables.trueToApparent[5400], 0, kDec));
-    EXPECT_EQ(std::string(buffer.data()).substr(0, 9), "+00\xC2\xB0 34'");
+    EXPECT_EQ(std::string(buffer.data()).substr(0, 9), "+00\xC2\xB0 28'");
     FormatRefractedAltitude(buffer, Vector3d(1, 1, 0), 0, kDec);
     EXPECT_EQ(std::string(buffer.data()), FormatAngle(TrueToApparentAltitude(kPi / 4), 0, kDec));
     SitePressure = 0.0;

@@ -3,7 +3,9 @@
 #include <erfa.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "observer/time/tests/time_fixture.h"
@@ -118,6 +120,35 @@ TEST_F(Calendar, OutOfRangeTimesCountOn) {
     CalendarDateTime out;
     JulianDayToCalendar(out, CalendarToJulianDay(Date(1999, 12, 31, 23, 59, 61)));
     EXPECT_EQ(Text(out), "2000-01-01 00:00:01.000");
+}
+
+TEST_F(Calendar, DaysBeyondTheRangeConvertAsItsLimits) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CalendarDateTime at_limit, below_limit, at_zero;
+    JulianDayToCalendar(at_limit, kMaxCalendarJulianDay);
+    JulianDayToCalendar(below_limit, -kMaxCalendarJulianDay);
+    JulianDayToCalendar(at_zero, 0.0);
+    // Gregorian: ERFA's eraJd2cal(1e9, 0), the top of its range. Julian: the Julian-calendar
+    // algorithm of E. G. Richards (Explanatory Supplement, 3rd ed., 2013, 15.11.3).
+    EXPECT_EQ(Text(at_limit), "2733194-11-27 12:00:00.000");
+    EXPECT_EQ(Text(below_limit), "-2742563-03-19 12:00:00.000");
+    EXPECT_EQ(CalendarToJulianDay(at_limit), kMaxCalendarJulianDay);
+    EXPECT_EQ(CalendarToJulianDay(below_limit), -kMaxCalendarJulianDay);
+    struct Case {
+        double jd;
+        const CalendarDateTime& expected;
+    };
+    for (const Case& c : {Case{inf, at_limit}, Case{1e22, at_limit}, Case{std::nextafter(1e9, inf), at_limit},
+                          Case{std::numeric_limits<double>::max(), at_limit}, Case{-inf, below_limit},
+                          Case{-1e22, below_limit}, Case{nan, at_zero}, Case{-nan, at_zero}}) {
+        CalendarDateTime out;
+        JulianDayToCalendar(out, c.jd);
+        EXPECT_EQ(Text(out), Text(c.expected)) << c.jd;
+        EXPECT_FALSE(IsCalendarJulianDay(c.jd)) << c.jd;
+    }
+    for (double jd : {0.0, 2451545.0, kMaxCalendarJulianDay, -kMaxCalendarJulianDay})
+        EXPECT_TRUE(IsCalendarJulianDay(jd)) << jd;
 }
 
 // Every day of each year, at a random millisecond, in both calendars. (Far beyond year 100000 a

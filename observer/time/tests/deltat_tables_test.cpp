@@ -11,10 +11,14 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <tuple>
 
 #include "foundation/files/data_files.h"
+#include "foundation/files/startup_log.h"
 #include "observer/time/tests/time_fixture.h"
 #include "observer/time/time_scales.h"
+#include "platform/testing/odd_files.h"
+#include "platform/testing/temp_folder.h"
 
 namespace observer {
 namespace {
@@ -114,6 +118,138 @@ TEST_F(TimeTables, FilesWithoutRecordsKeepThePreviousTables) {
     EXPECT_EQ(DeltaTTable.size(), deltat.size());
 }
 
+// The start-up log, written in a folder of the test's own.
+class StartupLogInFolder {
+  public:
+    StartupLogInFolder() : previous_(fs::current_path()) {
+        fs::current_path(folder_.Path());
+        foundation::OpenStartupLog();
+    }
+    ~StartupLogInFolder() {
+        foundation::CloseStartupLog();
+        fs::current_path(previous_);
+    }
+    std::string Text() const { return testing_support::ReadWholeFile(folder_.Path() / "start.log"); }
+
+  private:
+    testing_support::TempFolder folder_;
+    fs::path previous_;
+};
+
+using UtcFields = std::tuple<int32_t, int32_t, int32_t, double, double, double>;
+std::vector<UtcFields> Fields(const std::vector<UtcRecord>& table) {
+    std::vector<UtcFields> out;
+    for (const UtcRecord& r : table)
+        out.emplace_back(r.year, r.month, r.day, r.taiMinusUtc, r.referenceMjd, r.rate);
+    return out;
+}
+
+struct DamagedFile {
+    const char* what;
+    const char* file;
+    const char* log;  // the start of the log line
+};
+
+TEST_F(TimeTables, DamagedUtcFileKeepsThePreviousTable) {
+    const DamagedFile cases[] = {
+        {"month 13", "1972 13 1 10 0 0\n", "line 1: month out of range"},
+        {"month 0", "1972 0 1 10 0 0\n", "line 1: month out of range"},
+        {"day 32", "1972 1 32 10 0 0\n", "line 1: day out of range"},
+        {"day 0", "1972 1 0 10 0 0\n", "line 1: day out of range"},
+        {"year beyond the program's range", "1000001 1 1 10 0 0\n", "line 1: year out of range"},
+        {"year beyond int32", "99999999999 1 1 10 0 0\n", "line 1: year out of range"},
+        {"TAI-UTC not a number", "1972 1 1 nan 0 0\n", "line 1: TAI-UTC out of range"},
+        {"TAI-UTC infinite", "1972 1 1 -inf 0 0\n", "line 1: TAI-UTC out of range"},
+        {"TAI-UTC too large", "1972 1 1 1000001 0 0\n", "line 1: TAI-UTC out of range"},
+        {"TAI-UTC beyond a double", "1972 1 1 1e400 0 0\n", "line 1: number out of range"},
+        {"reference day infinite", "1972 1 1 10 inf 0\n", "line 1: reference day out of range"},
+        {"rate too large", "1972 1 1 10 0 0.02\n", "line 1: rate out of range"},
+        {"rate that zeroes the divisor", "1972 1 1 10 0 -86400\n", "line 1: rate out of range"},
+        {"rate not a number", "1972 1 1 10 0 nan\n", "line 1: rate out of range"},
+        {"records out of order", "1999 1 1 32 0 0\n1972 1 1 10 0 0\n",
+         "line 2: not after the previous record"},
+        {"the same day twice", "1972 1 1 10 0 0\n1972 1 1 11 0 0\n", "line 2: not after the previous record"},
+        {"bad record after good ones", "1972 1 1 10 0 0\n1973 1 1 12 0 0\n1974 1 1 13 0 1e9\n",
+         "line 3: rate out of range"},
+        {"no record", "# nothing\n", "line 1: no records"},
+    };
+    const std::vector<UtcRecord> built_in = BuiltInUtcTable();
+    for (const DamagedFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitTimeGlobals();
+        StartupLogInFolder log;
+        Put("utc.dat", c.file);
+        LoadUtcTable("dati\\utc.dat");
+        EXPECT_EQ(Fields(UtcTable), Fields(built_in));
+        EXPECT_EQ(log.Text(),
+                  std::string("File [dati\\utc.dat] refused, ") + c.log + "; the previous table stays\n");
+        CalendarDateTime tt;
+        UtcToTerrestrialTime(tt, Date(2020, 1, 1));
+        EXPECT_EQ(Text(tt), "2020-01-01 00:01:09.184");
+    }
+}
+
+TEST_F(TimeTables, DamagedDeltaTFileKeepsThePreviousTable) {
+    const DamagedFile cases[] = {
+        {"infinite year last", "2000 63\ninf 64\n", "line 2: year out of range"},
+        {"year not a number", "2000 63\nnan 1\n", "line 2: year out of range"},
+        {"year beyond the program's range", "2000 63\n1e7 64\n", "line 2: year out of range"},
+        {"year beyond a double", "2000 63\n1e400 64\n", "line 2: year out of range"},
+        {"seconds not a number", "2000 nan\n", "line 1: Delta-T out of range"},
+        {"seconds infinite", "2000 63\n2001 -inf\n", "line 2: Delta-T out of range"},
+        {"seconds too large", "2000 1000001\n", "line 1: Delta-T out of range"},
+        {"seconds beyond a double", "2000 -1e400\n", "line 1: Delta-T out of range"},
+        {"years out of order", "2000 63\n1999 62\n", "line 2: year not after the previous row"},
+        {"the same year twice", "2000 63\n2000 63\n", "line 2: year not after the previous row"},
+        {"years equal in single precision", "2000.00001 63\n2000.00002 63\n",
+         "line 2: year not after the previous row"},
+        {"no row", "Year Seconds\n", "line 1: no rows"},
+    };
+    for (const DamagedFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitTimeGlobals();
+        StartupLogInFolder log;
+        Put("deltat.dat", c.file);
+        LoadTimeTables();
+        ASSERT_EQ(DeltaTTable.size(), 732u);
+        EXPECT_EQ(DeltaTTable.back().year, static_cast<float>(24017 / 12.0L));
+        EXPECT_EQ(log.Text(),
+                  std::string("File [dati\\deltat.dat] refused, ") + c.log + "; the previous table stays\n");
+        EXPECT_NEAR(DeltaTSeconds(2000.0), 63.8285, 1e-4);
+        EXPECT_NEAR(DeltaTSeconds(2010.0), 66.71, 0.005);
+    }
+}
+
+// A read error part-way is no end of the file: a cut table is never taken for the whole.
+TEST_F(TimeTables, ReadErrorKeepsThePreviousTables) {
+    InitTimeGlobals();
+    StartupLogInFolder log;
+    Put("utc.dat", "");
+    Put("deltat.dat", "");
+    const fs::path dati = home_ / "dati";
+    for (const char* name : {"utc.dat", "deltat.dat"}) {
+        fs::remove(dati / name);
+        testing_support::MakeReadErrorAt(dati / name);
+    }
+    const std::vector<UtcRecord> built_in = BuiltInUtcTable();
+    LoadTimeTables();
+    EXPECT_EQ(Fields(UtcTable), Fields(built_in));
+    EXPECT_EQ(DeltaTTable.size(), 732u);
+    EXPECT_EQ(log.Text(),
+              "File [dati\\utc.dat] refused, line 1: read error; the previous table stays\n"
+              "File [dati\\deltat.dat] refused, line 1: read error; the previous table stays\n");
+}
+
+TEST_F(TimeTables, ValuesAtTheLimitsAreKept) {
+    StartupLogInFolder log;
+    Put("utc.dat", "-1000000 12 31 -1000000 -1e7 -0.01\n1000000 1 1 1000000 1e7 0.01\n");
+    Put("deltat.dat", "-1000000 -1000000\n1000000 1000000\n");
+    LoadTimeTables();
+    EXPECT_EQ(YearsOf(UtcTable), "-1000000 1000000 0 ");
+    EXPECT_EQ(DeltaTTable.size(), 2u);
+    EXPECT_EQ(log.Text(), "");
+}
+
 TEST_F(TimeTables, DeltaTFileCountsOnlyNumberLines) {
     Put("deltat.dat",
         "Year DeltaT\n"
@@ -146,27 +282,43 @@ TEST_F(TimeTables, DeltaTFileNotAscendingIsRefused) {
 TEST_F(TimeTables, ReloadReplacesBothTablesAndRefits) {
     LoadTimeTables();
     const double before = DeltaTSeconds(2030.0);
+    // Rows on the parabola 0.003 y^2 - 12 y + 12000, whose curvature is the fit's own: the fit
+    // must give that parabola back.
     std::string deltat;
-    for (int i = 0; i < 24; ++i) deltat += std::to_string(2000 + i) + " " + std::to_string(60 + i) + "\n";
+    for (int y = 2000; y < 2024; ++y)
+        deltat += std::to_string(y) + " " + std::to_string(0.003 * y * y - 12.0 * y + 12000.0) + "\n";
     Put("deltat.dat", deltat);
     Put("utc.dat", "1972 1 1 10 0 0\n2017 1 1 37 0 0\n2030 1 1 99 0 0\n0 0 0 0 0 0\n");
     LoadTimeTables();
     EXPECT_EQ(DeltaTTable.size(), 24u);
     EXPECT_EQ(UtcTable.size(), 4u);
-    // The fit over 2012..2023 of 60 + (y - 2000) with a = 0.003.
-    const double a = 0.003;
-    double sx = 0, sxx = 0, sd = 0, sxd = 0;
-    for (int y = 2012; y < 2024; ++y) {
-        const double d = 60 + (y - 2000) - a * y * y;
-        sx += y, sxx += double(y) * y, sd += d, sxd += y * d;
-    }
-    const double det = 12 * sxx - sx * sx;
-    EXPECT_NEAR(DeltaTExtrapolation.b, (12 * sxd - sx * sd) / det, 1e-9);
-    EXPECT_NEAR(DeltaTExtrapolation.c, (sxx * sd - sx * sxd) / det, 1e-6);
+    EXPECT_NEAR(DeltaTExtrapolation.b, -12.0, 1e-6);
+    EXPECT_NEAR(DeltaTExtrapolation.c, 12000.0, 1e-2);
+    EXPECT_NEAR(DeltaTSeconds(2030.0), 2.7, 1e-4);
+    EXPECT_NEAR(DeltaTSeconds(2100.0), 30.0, 1e-3);
     EXPECT_NE(DeltaTSeconds(2030.0), before);
     CalendarDateTime tt;
     UtcToTerrestrialTime(tt, Date(2031, 1, 1));
     EXPECT_EQ(Text(tt), "2031-01-01 00:02:11.184");
+}
+
+// Published values: the monthly Delta-T of the USNO (Earth Orientation Department, file
+// deltat.data; the same values as the Astronomical Almanac's table of Delta-T) from 1973 on,
+// and the Almanac's annual values before. The extrapolation beyond 2001.4167 stays within a
+// second of the later published values.
+TEST_F(TimeTables, BuiltInDeltaTIsThePublishedOne) {
+    LoadTimeTables();
+    struct Case {
+        double year, seconds, tolerance;
+    };
+    const Case cases[] = {
+        {1950.0, 29.15, 0.01},   {1960.0, 33.15, 0.01},
+        {1970.0, 40.18, 0.01},   {1973.0 + 1.0 / 12, 43.4724, 1e-4},
+        {1980.0, 50.5387, 1e-4}, {1990.0, 56.8553, 1e-4},
+        {1995.0, 60.7853, 1e-4}, {2000.0, 63.8285, 1e-4},
+        {2010.0, 66.0699, 1.0},  {2020.0, 69.3612, 1.0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(DeltaTSeconds(c.year), c.seconds, c.tolerance) << c.year;
 }
 
 TEST_F(TimeTables, DeltaTWithoutFiles) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "foundation/controls/testing/memory_dialog_controls.h"
 #include "foundation/globals/testing/program_globals_testing.h"
+#include "foundation/text/testing/scripted_message_boxes.h"
 #include "foundation/text/translation.h"
 #include "observer/dialogs/dialog_services.h"
 #include "observer/time/date_format.h"
@@ -258,6 +260,75 @@ TEST_F(TimeDialogTest, JulianDayEditThatIsNoNumberCountsZero) {
     EXPECT_EQ(dialog_->DialogJd(), 0.0);
     Type(100, "2451545.25");
     EXPECT_EQ(RowText(Dialog::kTt), "2000-01-01 18:00:00.000");
+}
+
+TEST_F(TimeDialogTest, JulianDayNoDateCanHoldShowsTheInvalidNumberMessage) {
+    foundation::ScriptedMessageBoxes boxes;
+    Open();
+    Type(100, "2451545.25");
+    const std::string tt_row = RowText(Dialog::kTt);
+    for (const char* typed : {"nan", "inf", "-inf", "1e22", "-1e22", "1000000000.5", "infinity"}) {
+        SCOPED_TRACE(typed);
+        const size_t shown = boxes.Shown().size();
+        Type(100, typed);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, u"Unrecognized value");
+        EXPECT_EQ(boxes.Shown().back().caption, u"Error");
+        EXPECT_EQ(dialog_->DialogJd(), 2451545.25);
+        EXPECT_EQ(RowText(Dialog::kTt), tt_row);
+        EXPECT_EQ(controls_.Text(100), typed);  // the user's text stays to be corrected
+        Type(100, "2451545.25");
+    }
+    // Typing on in a refused number does not repeat the message.
+    Type(100, "1e22");
+    Type(100, "1e223");
+    EXPECT_EQ(boxes.Shown().size(), 8u);
+    dialog_->CmOk();
+    EXPECT_EQ(CurrentJd, 2451545.25);
+    // The ends of the range are dates.
+    Type(100, "-1000000000");
+    EXPECT_EQ(dialog_->DialogJd(), -1e9);
+    EXPECT_EQ(controls_.Text(103), "-2742563");
+    EXPECT_EQ(boxes.Shown().size(), 8u);
+}
+
+TEST_F(TimeDialogTest, SpinStopsAtTheEndsOfTheYearField) {
+    Open();
+    struct Case {
+        int32_t field;
+        const char* year;
+        const char* month;
+        int32_t direction;
+        const char* year_after;
+    };
+    const Case cases[] = {
+        {103, "2147483647", "06", +1, "2147483647"},   {103, "-2147483648", "06", -1, "-2147483648"},
+        {103, "99999999999", "06", +1, "2147483647"},  {102, "2147483647", "12", +1, "2147483647"},
+        {102, "-2147483648", "01", -1, "-2147483648"}, {102, "2000", "2147483647", +1, "2001"},
+        {102, "2000", "-2147483648", -1, "1999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.year) + " " + c.month);
+        Type(103, c.year);
+        Type(102, c.month);
+        dialog_->EvVScroll(901, c.direction, c.field);
+        EXPECT_EQ(controls_.Text(103), c.year_after);
+        // The other rows show a date: the clamped one when the year is beyond any Julian day.
+        EXPECT_FALSE(controls_.Text(109).empty());
+        EXPECT_TRUE(std::isfinite(dialog_->DialogJd()));
+    }
+    // Stepping the day of such a year moves the instant without overflowing.
+    Type(103, "2147483647");
+    dialog_->EvVScroll(901, +1, 101);
+    EXPECT_TRUE(std::isfinite(dialog_->DialogJd()));
+}
+
+TEST_F(TimeDialogTest, MillisecondDigitsWithAnExponentStayAMillisecond) {
+    Open();
+    for (auto [typed, ms] : {std::pair{"1e38", 999}, {"5e0", 500}, {"1e400", 0}}) {
+        Type(120, typed);
+        EXPECT_EQ(dialog_->UtcTime().millisecond, ms) << typed;
+    }
 }
 
 TEST_F(TimeDialogTest, FillingTheRowsNeverReentersAHandler) {

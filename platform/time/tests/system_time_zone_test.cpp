@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/allocation_count.h"
+#include "platform/testing/odd_files.h"
 #include "platform/testing/temp_folder.h"
 
 namespace platform {
@@ -264,6 +267,44 @@ TEST_F(SystemZone, UnusableZonesGiveAFixedZoneAtTheCurrentOffset) {
     }
     setenv("TZ", std::string(100000, 'A').c_str(), 1);
     EXPECT_FALSE(ReadSystemTimeZone().problem.empty());
+}
+
+// The table of damaged and odd files every reader of outside bytes is tried with, here as the
+// zone file TZ names: only the whole file gives its rule; every other one a fixed zone and the
+// reason, without blocking or reading past its bytes.
+TEST_F(SystemZone, DamagedAndOddZoneFiles) {
+    testing_support::TempFolder folder;
+    const std::vector<uint8_t> whole = BuildTzif('2', "<+0545>-5:45");
+    std::vector<uint8_t> overflow = whole;
+    PutCount(overflow, 32, 0x80000000u);  // timecnt * 8 beyond 32 bits
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream((folder.Path() / name).string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("Empty", {});
+    write("Short", std::vector<uint8_t>(whole.begin(), whole.end() - 1));
+    write("Whole", whole);
+    write("Overflow", overflow);
+    testing_support::MakeFolderAt(folder.Path() / "Folder");
+    testing_support::MakeFifoAt(folder.Path() / "Fifo");
+    testing_support::MakeReadErrorAt(folder.Path() / "Unreadable");
+    testing_support::MakeSparseFileAt(folder.Path() / "Huge", (1u << 20) + 1);
+    testing_support::FifoWatchdog watchdog(folder.Path() / "Fifo");
+    setenv("TZDIR", folder.Path().string().c_str(), 1);
+    for (const char* name : {"Empty", "Short", "Overflow", "Folder", "Fifo", "Unreadable", "Huge"}) {
+        setenv("TZ", name, 1);
+        norvane_testing::ResetLargestAllocation();
+        const SystemTimeZone zone = ReadSystemTimeZone();
+        // Nothing is allocated by what the counts claim, nor for a file that is refused.
+        EXPECT_LE(norvane_testing::LargestAllocation(), std::max<size_t>(whole.size(), 4096)) << name;
+        EXPECT_FALSE(zone.problem.empty()) << name;
+        EXPECT_EQ(zone.info.StandardDate.wMonth, 0) << name;
+    }
+    setenv("TZ", "Whole", 1);
+    const SystemTimeZone zone = ReadSystemTimeZone();
+    EXPECT_TRUE(zone.problem.empty());
+    EXPECT_EQ(zone.info.Bias, -345);
+    EXPECT_FALSE(watchdog.Fired()) << "the reader blocked on the FIFO";
 }
 
 }  // namespace
