@@ -28,9 +28,10 @@ unsigned char FoldAscii(unsigned char c) {
 }  // namespace
 
 bool LocationRecordIsSound(const Tsite& site) {
+    // A stored body index is one signed byte, so only its sign can leave the body table.
+    static_assert(kBodyCount > INT8_MAX);
     return std::isfinite(site.latitude) && std::isfinite(site.longitude) && std::isfinite(site.height) &&
-           std::fabs(site.latitude) <= std::numbers::pi / 2 && site.homeBody >= 0 &&
-           site.homeBody < kBodyCount;
+           std::fabs(site.latitude) <= std::numbers::pi / 2 && site.homeBody >= 0;
 }
 
 DecodedLocationFile DecodeLocationFile(std::span<const std::byte> data) {
