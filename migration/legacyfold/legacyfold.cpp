@@ -16,7 +16,8 @@ int RunLegacyfold(std::span<const std::string> args, std::ostream& out) {
     if (args.size() != 1) return 1;
     const std::string& language = args[0];
     if (language == "ita") {
-        // The old tool printed a heap check here; a consistent heap was 2.
+        // The line after "ITA" is a heap check: 2 stands for a consistent heap, and the heap of
+        // this program is consistent whenever it gets here.
         out << "ITA\n2\n";
     } else if (language == "eng") {
         out << "ENG\n";

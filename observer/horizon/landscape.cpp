@@ -4,6 +4,7 @@
 #include <numbers>
 #include <utility>
 
+#include "foundation/common/seam.h"
 #include "observer/sky/refraction.h"
 
 namespace observer {
@@ -13,6 +14,10 @@ LandscapeRenderer* RegisteredLandscapeRenderer = nullptr;
 
 LandscapeRenderer* SetLandscapeRenderer(LandscapeRenderer* renderer) {
     return std::exchange(RegisteredLandscapeRenderer, renderer);
+}
+
+LandscapeRenderer& BoundLandscapeRenderer() {
+    return foundation::BoundSeam(RegisteredLandscapeRenderer, "LandscapeRenderer");
 }
 
 std::optional<uint64_t> TextureRowLength(const TextureImage& texture) {
@@ -58,7 +63,8 @@ std::vector<HorizonPoint> TraceHorizonProfile(const TextureImage& picture) {
     if (w == 0 || h == 0 || !checked_row_length) return points;
     const uint64_t row_length = *checked_row_length;
 
-    // Quotients in unsigned arithmetic, combined signed, as the stored profiles were made.
+    // Quotients in unsigned arithmetic, combined signed: profiles already saved hold points made
+    // this way, and tracing the same picture again must give the same points.
     const int64_t bottom_offset = static_cast<int64_t>(h * 1800 / w);
     int64_t remembered = -1;
     for (uint64_t i = 0; i < 720; ++i) {

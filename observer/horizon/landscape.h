@@ -78,6 +78,9 @@ class LandscapeRenderer {
 extern LandscapeRenderer* RegisteredLandscapeRenderer;
 // Registers `renderer` (may be null) and returns the previous one.
 LandscapeRenderer* SetLandscapeRenderer(LandscapeRenderer* renderer);
+// The registered renderer. Without one the program ends with a message naming the seam: code
+// that may run before the renderer exists tests RegisteredLandscapeRenderer first.
+LandscapeRenderer& BoundLandscapeRenderer();
 
 // The band's half height for a picture: height x pi / width radians, at most pi / 2; 0 for an
 // empty picture.

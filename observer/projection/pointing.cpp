@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "foundation/common/seam.h"
 #include "foundation/files/data_files.h"
 #include "observer/projection/view_frame.h"
 #include "observer/sky/body_access.h"
@@ -38,6 +39,8 @@ CatalogueAccess* SetCatalogueAccess(CatalogueAccess* catalogues) {
     RegisteredCatalogues = catalogues;
     return previous;
 }
+
+CatalogueAccess& BoundCatalogues() { return foundation::BoundSeam(RegisteredCatalogues, "CatalogueAccess"); }
 
 namespace {
 
@@ -73,7 +76,7 @@ Vector3f FloatTriple(const std::byte* p) {
 Vector3f FixedPosition(const std::byte* record) { return FloatTriple(record + 4); }
 
 Object MakeObject(const std::byte* record, uint8_t kind, int32_t sector, int32_t offset) {
-    const size_t size = RegisteredCatalogues ? RegisteredCatalogues->RecordSize(record, kind) : 0;
+    const size_t size = BoundCatalogues().RecordSize(record, kind);
     return Object(std::span<const std::byte>(record, size), kind, sector, offset);
 }
 
@@ -82,8 +85,8 @@ constexpr int64_t kStarFixedBytes = 18;
 constexpr int64_t kDeepSkyFixedBytes = 20;
 
 const std::byte* CentreViewOnCatalogueAt(int32_t sector, int32_t offset, bool deepSky) {
-    CatalogueAccess* catalogues = RegisteredCatalogues;
-    if (catalogues == nullptr || sector < 0 || sector >= kSectorCount || offset < 0) return nullptr;
+    if (sector < 0 || sector >= kSectorCount || offset < 0) return nullptr;
+    CatalogueAccess* catalogues = &BoundCatalogues();
     const int32_t magnitude =
         deepSky ? catalogues->DeepSkyLimitingMagnitude() : catalogues->StarLimitingMagnitude();
     int32_t level = magnitude / 100;
@@ -259,22 +262,21 @@ void CentreViewOnConstellation(std::span<const ConstellationLabel> labels, int32
 
 Vector3d StarDirection(const std::byte* star) {
     const int32_t flags = ReadField<int32_t>(star);
-    CatalogueAccess* catalogues = RegisteredCatalogues;
     Vector3d position = Vector3d(FixedPosition(star));
-    if ((flags & 0x800) && catalogues) {
-        const std::byte* p = catalogues->ObjectExtField(star, 11);
+    if (flags & 0x800) {
+        const std::byte* p = BoundCatalogues().ObjectExtField(star, 11);
         position = {ReadField<double>(p), ReadField<double>(p + 8), ReadField<double>(p + 16)};
     }
     position -= ViewState.observer;
-    if ((flags & 0x1) && catalogues)
-        position += Vector3d(FloatTriple(catalogues->ObjectExtField(star, 0))) * DaysSinceJ2000;
-    if ((flags & 0x1000000) && catalogues) {
-        const std::byte* p = catalogues->ObjectExtField(star, 24);
+    if (flags & 0x1)
+        position += Vector3d(FloatTriple(BoundCatalogues().ObjectExtField(star, 0))) * DaysSinceJ2000;
+    if (flags & 0x1000000) {
+        const std::byte* p = BoundCatalogues().ObjectExtField(star, 24);
         const Vector3d u = FloatTriple(p), v = FloatTriple(p + 12);
         const double periastron = ReadField<double>(p + 24), period = ReadField<double>(p + 32);
         const double a = ReadField<float>(p + 40), e = ReadField<float>(p + 44);
         const double m = 2.0 * std::numbers::pi * (CurrentJd - periastron) / period;
-        const double ecc = catalogues->EccentricAnomaly(m, e);
+        const double ecc = BoundCatalogues().EccentricAnomaly(m, e);
         position += a * (std::cos(ecc) - e) * u + a * std::sqrt((1.0 + e) * (1.0 - e)) * std::sin(ecc) * v;
     }
     position.Normalize();

@@ -125,8 +125,13 @@ class CatalogueAccess {
     // Eccentric anomaly (radians) of mean anomaly m for eccentricity e.
     virtual double EccentricAnomaly(double m, double e) const = 0;
 };
+// The registered catalogues (not owned), or null before the catalogues exist.
 extern CatalogueAccess* RegisteredCatalogues;
+// Registers `catalogues` (may be null) and returns the previous one.
 CatalogueAccess* SetCatalogueAccess(CatalogueAccess* catalogues);
+// The registered catalogues. Without them the program ends with a message naming the seam: a
+// star or deep-sky record, or a sector to load, exists only once the catalogues do.
+CatalogueAccess& BoundCatalogues();
 
 inline constexpr int32_t kSectorCount = 6820;
 

@@ -1,5 +1,6 @@
 #include "observer/sky/body_access.h"
 
+#include "foundation/common/seam.h"
 #include "foundation/text/string_table.h"
 #include "foundation/text/translation.h"
 
@@ -11,6 +12,10 @@ const BodyTableAccess* SetBodyTableAccess(const BodyTableAccess* table) {
     const BodyTableAccess* previous = RegisteredBodyTable;
     RegisteredBodyTable = table;
     return previous;
+}
+
+const BodyTableAccess& BoundBodyTable() {
+    return foundation::BoundSeam(RegisteredBodyTable, "BodyTableAccess");
 }
 
 std::string BodyName(int32_t i) {

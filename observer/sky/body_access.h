@@ -45,5 +45,8 @@ class BodyTableAccess {
 extern const BodyTableAccess* RegisteredBodyTable;
 // Registers `table` (may be null) and returns the previous one.
 const BodyTableAccess* SetBodyTableAccess(const BodyTableAccess* table);
+// The registered table. Without one the program ends with a message naming the seam: code that
+// may run before the body table exists tests RegisteredBodyTable first.
+const BodyTableAccess& BoundBodyTable();
 
 }  // namespace observer

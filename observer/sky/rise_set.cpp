@@ -24,7 +24,7 @@ bool Prepare(const ObserverSite& site, Vector3f direction, RiseSetGeometry& g) {
     if (site.mode == 1 || site.homeBody == kEarthMoonBarycentre) return false;
     if (RegisteredBodyTable == nullptr || site.homeBody < 0 || site.homeBody >= kBodyCount) return false;
     const Matrix3 m =
-        site.homeBody == kEarthBody ? EquatorOfDateMatrix : RegisteredBodyTable->Orientation(site.homeBody);
+        site.homeBody == kEarthBody ? EquatorOfDateMatrix : BoundBodyTable().Orientation(site.homeBody);
     Vector3f pole{static_cast<float>(m.m[1]), static_cast<float>(m.m[4]), static_cast<float>(m.m[7])};
     pole.NormalizeInPlace();
     direction.NormalizeInPlace();
@@ -46,7 +46,7 @@ float IntoHalfTurn(float a) {
 
 // The hour angle of the direction in the body frame plus the site's longitude.
 float BodyHourAngle(const ObserverSite& site, Vector3f d) {
-    d = RegisteredBodyTable->Orientation(site.homeBody) * d;
+    d = BoundBodyTable().Orientation(site.homeBody) * d;
     return IntoHalfTurn(std::atan2(d.z, d.x) + static_cast<float>(site.longitude));
 }
 
@@ -69,7 +69,7 @@ int32_t BodyRiseSetTime(const ObserverSite& site, int32_t event, Vector3f direct
         return g.s * g.sinLat < 0.0f ? -1 : 1;
     if (g.direction.x == 0.0f && g.direction.z == 0.0f) return 2;
     const float hourAngle = BodyHourAngle(site, g.direction);
-    const double rate = RegisteredBodyTable->RotationRate(site.homeBody);
+    const double rate = BoundBodyTable().RotationRate(site.homeBody);
     if (rate == 0.0) return 0;
     float a = hourAngle;
     if (event != kTransitEvent) {
@@ -93,7 +93,7 @@ int32_t BodyRiseSetTimeAtAltitude(const ObserverSite& site, int32_t event, Vecto
     if (f > 1.0f) return -1;
     if (g.direction.x == 0.0f && g.direction.z == 0.0f) return -2;
     const float hourAngle = BodyHourAngle(site, g.direction);
-    const double rate = RegisteredBodyTable->RotationRate(site.homeBody);
+    const double rate = BoundBodyTable().RotationRate(site.homeBody);
     if (rate == 0.0) return -2;
     const float h = ClampedAcos(f);
     AddInterval(time, IntoHalfTurn(event == 1 ? hourAngle - h : hourAngle + h), rate);

@@ -1,8 +1,9 @@
 #pragma once
 // The ephemeris routines the body computation reaches: the planetary, Earth-Moon and
 // dwarf-planet series, the fallback orbits, sidereal time, the satellite theories and rotation
-// models and the mean elements. The issues that build them assign their entries at start-up;
-// tests install fakes. An empty entry leaves whatever that routine would write unchanged.
+// models and the mean elements. The code that holds each routine assigns its entry at start-up;
+// tests install fakes. An empty entry leaves whatever that routine would write unchanged, so the
+// body computation runs with only some of them in place.
 
 #include <cstdint>
 #include <functional>

@@ -1,16 +1,17 @@
 #pragma once
 // The values of the chart pipeline and the program data that the body computation reads but a
 // higher library owns. That library binds them to its globals at start-up; tests bind their own.
-// ChartInputs holds references, never copies; reading an unbound input is a programming error.
+// ChartInputs holds references, never copies; reading an unbound input ends the program with a
+// message naming it (foundation/common/seam.h), in every build type.
 //
 // Read directly instead, from the libraries below: the observer position (observer::ViewState),
 // EquatorOfDateMatrix (observer/projection/view_frame.h), the J2000 ecliptic (EclipticMatrix,
 // foundation/geometry/frames.h), the time state, the home body, the site and FieldExtent.
 
 #include <array>
-#include <cassert>
 #include <cstdint>
 
+#include "foundation/common/seam.h"
 #include "foundation/geometry/matrix.h"
 #include "foundation/geometry/vector.h"
 
@@ -57,24 +58,20 @@ struct ChartInputs {
 extern ChartInputs TheChartInputs;
 
 inline const Matrix3& EclipticOfDateMatrix() {
-    assert(TheChartInputs.eclipticOfDateMatrix != nullptr);
-    return *TheChartInputs.eclipticOfDateMatrix;
+    return foundation::BoundSeam(TheChartInputs.eclipticOfDateMatrix, "ChartInputs.eclipticOfDateMatrix");
 }
 inline double NutationLongitude() {
-    assert(TheChartInputs.nutationLongitude != nullptr);
-    return *TheChartInputs.nutationLongitude;
+    return foundation::BoundSeam(TheChartInputs.nutationLongitude, "ChartInputs.nutationLongitude");
 }
 inline double CosMeanObliquity() {
-    assert(TheChartInputs.cosMeanObliquity != nullptr);
-    return *TheChartInputs.cosMeanObliquity;
+    return foundation::BoundSeam(TheChartInputs.cosMeanObliquity, "ChartInputs.cosMeanObliquity");
 }
 inline int32_t ObserverAwayFromHomeBody() {
-    assert(TheChartInputs.observerAwayFromHomeBody != nullptr);
-    return *TheChartInputs.observerAwayFromHomeBody;
+    return foundation::BoundSeam(TheChartInputs.observerAwayFromHomeBody,
+                                 "ChartInputs.observerAwayFromHomeBody");
 }
 inline const ShadowCaster* ShadowCasters() {
-    assert(TheChartInputs.shadowCasters != nullptr);
-    return TheChartInputs.shadowCasters;
+    return &foundation::BoundSeam(TheChartInputs.shadowCasters, "ChartInputs.shadowCasters");
 }
 
 }  // namespace solarsystem

@@ -37,7 +37,12 @@ class ShippedDwarfPlanets : public testing::SeriesTest {
   protected:
     void SetUp() override {
         SeriesTest::SetUp();
-        if (kCeresStreams.counts.empty()) GTEST_SKIP() << "dwarf-planet streams not generated";
+        // The streams are committed: empty ones are a broken checkout or generator, never a reason
+        // to pass.
+        for (const Shipped& s : kShipped)
+            ASSERT_FALSE(s.streams->counts.empty() || s.streams->frequencies.empty())
+                << s.name
+                << ": the committed dwarf-planet streams are empty (datagen/dwarf_planets/README.md)";
     }
 };
 

@@ -13,8 +13,8 @@ namespace {
 // A list with the selection state of a real control.
 class FakeList : public TypeAheadList {
   public:
-    FakeList(std::vector<std::u16string> entries, bool multiple)
-        : entries(std::move(entries)), multiple(multiple) {}
+    FakeList(std::vector<std::u16string> texts, bool multipleSelection)
+        : entries(std::move(texts)), multiple(multipleSelection) {}
     int32_t EntryCount() const override { return static_cast<int32_t>(entries.size()); }
     void EntryText(int32_t index, std::u16string& text) const override { text = entries[index]; }
     bool MultipleSelection() const override { return multiple; }

@@ -24,8 +24,8 @@ TEST_F(ChartInputsTest, ReadsTheBoundValuesLive) {
 }
 
 TEST_F(ChartInputsTest, ReadingAnUnboundInputIsAProgrammingError) {
-    EXPECT_DEBUG_DEATH(NutationLongitude(), "nutationLongitude");
-    EXPECT_DEBUG_DEATH(ShadowCasters(), "shadowCasters");
+    EXPECT_DEATH(NutationLongitude(), "unbound seam ChartInputs\\.nutationLongitude");
+    EXPECT_DEATH(ShadowCasters(), "unbound seam ChartInputs\\.shadowCasters");
 }
 
 }  // namespace
