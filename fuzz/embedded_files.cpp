@@ -15,21 +15,6 @@
 
 #include "fuzz/support/fuzz_support.h"
 
-namespace {
-
-std::optional<std::string> Contents(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    std::fclose(file);
-    return bytes;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::Bytes input{data, size};
     const auto offset = static_cast<int32_t>(fuzz_support::TakeUint32(input));
@@ -50,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     whole = std::string(rest.substr(4, static_cast<size_t>(count)));
             }
             const bool extracted = foundation::ExtractEmbeddedFile(file.get(), target.string(), true);
-            const std::optional<std::string> after = Contents(target);
+            const std::optional<std::string> after = fuzz_support::FileContents(target);
             if (extracted ? after != whole : after != before) {
                 std::fprintf(stderr, "record %d: the extracted file is neither whole nor as it was\n",
                              record);

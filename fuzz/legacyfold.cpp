@@ -20,17 +20,6 @@ namespace {
 
 constexpr const char* kKinds[] = {"desc", "location", "eyepiece", "telescop", "sensor"};
 
-std::string Contents(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return "<missing>";
-    std::string bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    std::fclose(file);
-    return bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             merged = legacyfold::MergeItems<legacyfold::TSensor>(files, out);
             break;
     }
-    if (!merged && Contents(language) != fuzz_support::AsText(parts[2])) {
+    if (!merged && fuzz_support::FileContents(language) != fuzz_support::AsText(parts[2])) {
         std::fprintf(stderr, "a failed merge changed the language file\n");
         std::abort();
     }

@@ -17,21 +17,6 @@
 #include "fuzz/support/fuzz_support.h"
 #include "migration/notemend/file_operations.h"
 
-namespace {
-
-std::string Contents(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return "<missing>";
-    std::string bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    std::fclose(file);
-    return bytes;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto parts = fuzz_support::Split({data, size}, std::string_view("\0", 1), 2);
     const auto update = fuzz_support::WriteProgramFile("notemend/update.txt", parts[0]);
@@ -48,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream out, problems;
     notemend::SystemFileOperations files;
     const int code = notemend::RunNotemend(args, out, problems, files);
-    const bool kept = code == notemend::kExitOk ? Contents(backup) == original && Contents(target) == merged
-                                                : Contents(target) == original;
+    const bool kept = code == notemend::kExitOk ? fuzz_support::FileContents(backup) == original &&
+                                                      fuzz_support::FileContents(target) == merged
+                                                : fuzz_support::FileContents(target) == original;
     if (!kept) {
         std::fprintf(stderr, "exit %d, and the old or the new file is not where it should be\n", code);
         std::abort();

@@ -11,6 +11,7 @@
 
 #include "foundation/files/data_files.h"
 #include "foundation/text/message_box.h"
+#include "platform/files/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,12 @@ const fs::path& Scratch() {
 }
 
 fs::path ProgramFolder() { return Scratch() / "program"; }
+
+std::optional<std::string> FileContents(const fs::path& path) {
+    const platform::WholeFile file = platform::ReadWholeFile(path, size_t{1} << 30);
+    if (!file.Ok()) return std::nullopt;
+    return std::string(file.Text());
+}
 
 fs::path WriteProgramFile(std::string_view relative, Bytes bytes) {
     fs::path target = ProgramFolder() / relative;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ std::filesystem::path ProgramFolder();
 
 // Writes `bytes` to `relative` below the program folder, making its folders; the full path.
 std::filesystem::path WriteProgramFile(std::string_view relative, Bytes bytes);
+
+// The whole file at `path`, or nullopt when it is missing or cannot be read.
+std::optional<std::string> FileContents(const std::filesystem::path& path);
 
 // `bytes` cut at each `separator` into exactly `count` parts: the last takes the rest, parts
 // past the last separator are empty.
