@@ -113,7 +113,8 @@ bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::o
 
 bool WriteFileAtomically(const fs::path& target, std::string_view contents) {
     return WriteFileAtomically(target, [contents](std::FILE* file) {
-        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+        // An empty view may hold a null pointer, which fwrite must not be given.
+        return contents.empty() || std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
     });
 }
 

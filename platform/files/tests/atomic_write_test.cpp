@@ -49,6 +49,15 @@ TEST(AtomicWrite, ReplacesTheFileAndKeepsItsMode) {
     EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
+// An empty view holds a null pointer: the file becomes empty, and the sanitizers stay quiet.
+TEST(AtomicWrite, EmptyContentsEmptyTheFile) {
+    TempFolder folder;
+    fs::path target = folder.Write("table.dat", kOld);
+    ASSERT_TRUE(platform::WriteFileAtomically(target, std::string_view()));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(fs::file_size(target), 0u);
+}
+
 TEST(AtomicWrite, CreatesAMissingFileThroughEitherKindOfWriter) {
     TempFolder folder;
     ASSERT_TRUE(platform::WriteFileAtomically(
