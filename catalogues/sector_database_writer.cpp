@@ -84,7 +84,9 @@ bool LayOutBlocks(std::vector<std::vector<Entry>>& bySector, std::span<const int
     return true;
 }
 
+// Never a null pointer, even for an empty file: the writer hands it to fwrite.
 std::string_view AsText(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return std::string_view("", 0);
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
