@@ -93,9 +93,11 @@ TEST(SectorMesh, PolesAndSharedEdgesFallInTheLowerSector) {
     const auto headers = ReadHeaders();
     EXPECT_EQ(FindSectorOfDirection(headers, {0, -1, 0}), 0);
     EXPECT_EQ(FindSectorOfDirection(headers, {0, 1, 0}), 15);
-    // The edge shared by sectors 0 and 4 (both corners at z = 0): an edge product of exactly 0.
+    // Mesh vertices 0 and 1 (corners 1 and 3 of sector 0, both at z = 0) bound sectors 0 and 4:
+    // an edge product of exactly 0.
     const auto& c = headers[0].corners;
-    Vec edge = {double(c[0][0]) + c[1][0], double(c[0][1]) + c[1][1], double(c[0][2]) + c[1][2]};
+    ASSERT_EQ(c[2][2], 0.0f);
+    Vec edge = {double(c[0][0]) + c[2][0], double(c[0][1]) + c[2][1], double(c[0][2]) + c[2][2]};
     const double length = std::sqrt(Dot(edge, edge));
     for (double& x : edge) x /= length;
     EXPECT_EQ(FindSectorOfDirection(headers, edge), 0);
