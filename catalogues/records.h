@@ -148,6 +148,4 @@ struct DeepSkyFields {
 std::optional<std::vector<uint8_t>> EncodeStarRecord(const StarFields& star);
 std::optional<std::vector<uint8_t>> EncodeDeepSkyRecord(const DeepSkyFields& object);
 
-inline std::span<const std::byte> AsBytes(std::span<const uint8_t> bytes) { return std::as_bytes(bytes); }
-
 }  // namespace catalogues
