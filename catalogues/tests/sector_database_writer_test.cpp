@@ -104,6 +104,16 @@ TEST(SectorMesh, PolesAndSharedEdgesFallInTheLowerSector) {
     EXPECT_EQ(PlaceDirection(BuildSectorMesh(), edge, 0).sector, 0);
 }
 
+TEST(SectorMesh, EverySectorCentreDescendsToItsOwnSector) {
+    const auto mesh = BuildSectorMesh();
+    for (int32_t s = 0; s < kSectorCount; ++s) {
+        const auto& t = mesh[size_t(s)];
+        const auto placed = PlaceDirection(mesh, ToVec(t.centre), t.level);
+        EXPECT_EQ(placed.sector, s);
+        EXPECT_FALSE(placed.fallback) << s;
+    }
+}
+
 TEST(FixtureDatabase, EveryObjectSitsWhereTheManifestSays) {
     const auto headers = ReadHeaders();
     const std::map<std::string, int32_t> expectedLevels = {
