@@ -1,0 +1,74 @@
+#include "catalogues/skymesh/sectored_data_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace catalogues {
+namespace {
+
+constexpr int32_t kMaxLevels = 13;  // the deepest level whose triangle count fits 32 bits
+constexpr uint64_t kFixedHeaderBytes = 20;
+constexpr uint64_t kIndexEntryBytes = 16;
+
+bool ReadAt(std::FILE* file, uint64_t position, std::span<uint8_t> into) {
+    if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0) return false;
+    return into.empty() || std::fread(into.data(), 1, into.size(), file) == into.size();
+}
+
+}  // namespace
+
+SectoredFileBlocks::SectoredFileBlocks(const std::filesystem::path& path) {
+    platform::FileReadError error = platform::FileReadError::None;
+    file_ = platform::OpenRegularFile(path, "rb", &error);
+    if (!file_) {
+        throw sectored_data_file_bad(std::string("sectored data file ") +
+                                     platform::DescribeFileReadError(error));
+    }
+    struct stat status {};
+    if (fstat(fileno(file_.get()), &status) != 0 || status.st_size < 0) {
+        throw sectored_data_file_bad("sectored data file cannot be read");
+    }
+    const auto length = static_cast<uint64_t>(status.st_size);
+
+    uint8_t fixed[kFixedHeaderBytes];
+    if (length < kFixedHeaderBytes || !ReadAt(file_.get(), 0, fixed)) {
+        throw sectored_data_file_bad("sectored data file header is short");
+    }
+    platform::ByteReader head{std::span<const uint8_t>(fixed)};
+    const int32_t levels = head.Int32();
+    if (levels < 0 || levels > kMaxLevels) throw sectored_data_file_bad("sectored data file level count");
+    const uint64_t entries = uint64_t{MeshLevelStart(levels)} + 1;
+    const uint64_t headerBytes = kFixedHeaderBytes + 8 * uint64_t(levels) + kIndexEntryBytes * entries;
+    if (headerBytes > length) throw sectored_data_file_bad("sectored data file index does not fit the file");
+
+    std::vector<uint8_t> header(headerBytes);
+    if (!ReadAt(file_.get(), 0, header))
+        throw sectored_data_file_bad("sectored data file header cannot be read");
+    platform::ByteReader reader{std::span<const uint8_t>(header)};
+    reader.Skip(4);
+    margin_.cosine = reader.Float64();
+    margin_.sine = reader.Float64();
+    levelValues_.resize(static_cast<size_t>(levels));
+    for (double& value : levelValues_) value = reader.Float64();
+    index_.resize(entries);
+    for (SectorBlockEntry& entry : index_) {
+        entry.position = reader.Uint64();
+        entry.size = reader.Uint32();
+        reader.Skip(4);
+        if (entry.position > length || entry.size > length - entry.position) {
+            throw sectored_data_file_bad("sectored data file block lies outside the file");
+        }
+    }
+    if (!reader.Ok()) throw sectored_data_file_bad("sectored data file header cannot be read");
+    levels_ = levels;
+    BuildSphereMesh(levels);
+}
+
+bool SectoredFileBlocks::ReadBlock(size_t e, std::vector<uint8_t>& bytes) {
+    const SectorBlockEntry& entry = index_[e];
+    bytes.resize(entry.size);
+    return ReadAt(file_.get(), entry.position, bytes);
+}
+
+}  // namespace catalogues
