@@ -25,6 +25,8 @@ SectoredFileBlocks::SectoredFileBlocks(const std::filesystem::path& path) {
         throw sectored_data_file_bad(std::string("sectored data file ") +
                                      platform::DescribeFileReadError(error));
     }
+    // Blocks are read whole into their own buffers: a stream buffer would only copy them twice.
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
     struct stat status {};
     if (fstat(fileno(file_.get()), &status) != 0 || status.st_size < 0) {
         throw sectored_data_file_bad("sectored data file cannot be read");
