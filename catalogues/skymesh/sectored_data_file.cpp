@@ -1,7 +1,9 @@
 #include "catalogues/skymesh/sectored_data_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace catalogues {
@@ -11,9 +13,18 @@ constexpr int32_t kMaxLevels = 13;  // the deepest level whose triangle count fi
 constexpr uint64_t kFixedHeaderBytes = 20;
 constexpr uint64_t kIndexEntryBytes = 16;
 
+// One positioned read per block: no seek, no stream buffer copying it twice.
 bool ReadAt(std::FILE* file, uint64_t position, std::span<uint8_t> into) {
-    if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0) return false;
-    return into.empty() || std::fread(into.data(), 1, into.size(), file) == into.size();
+    const int descriptor = fileno(file);
+    size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got =
+            pread(descriptor, into.data() + done, into.size() - done, static_cast<off_t>(position + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
 }
 
 }  // namespace
@@ -25,8 +36,6 @@ SectoredFileBlocks::SectoredFileBlocks(const std::filesystem::path& path) {
         throw sectored_data_file_bad(std::string("sectored data file ") +
                                      platform::DescribeFileReadError(error));
     }
-    // Blocks are read whole into their own buffers: a stream buffer would only copy them twice.
-    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
     struct stat status {};
     if (fstat(fileno(file_.get()), &status) != 0 || status.st_size < 0) {
         throw sectored_data_file_bad("sectored data file cannot be read");

@@ -144,6 +144,7 @@ class SectoredDataFile {
             return false;
         }
         std::vector<Record> records;
+        records.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) {
             Record record{};
             if (!reader_(cursor, record) || !cursor.Ok()) return false;
