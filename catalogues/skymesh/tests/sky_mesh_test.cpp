@@ -116,6 +116,42 @@ TEST_F(SkyMeshTest, ClassifiesCapsAgainstATriangle) {
     }
 }
 
+TEST_F(SkyMeshTest, ClassificationAgreesWithPointsSampledOverTheTriangle) {
+    // 0 must hold no sampled point, 2 all of them, and a cap holding some but not all must give 1.
+    int counts[3] = {0, 0, 0};
+    for (int32_t t = 0; t < 420; t += (t < 20 ? 1 : 7)) {
+        const auto [a, b, c] = TriangleVertices(t);
+        for (int k = 0; k < 24; ++k) {
+            const Vector3d centre =
+                Direction(std::fmod(k * 137.508, 360.0), std::fmod(k * 47.3, 170.0) - 85.0);
+            const double radius = (0.5 + std::fmod(k * 7.7, 60.0)) * kDegree;
+            const int kind = ClassifyTriangleCap(a, b, c, centre, std::cos(radius));
+            ASSERT_TRUE(kind >= 0 && kind <= 2);
+            ++counts[kind];
+            int inside = 0, samples = 0;
+            for (int i = 0; i <= 20; ++i) {
+                for (int j = 0; i + j <= 20; ++j) {
+                    const Vector3d p =
+                        NormalisedSum3(a * (i / 20.0), b * (j / 20.0), c * ((20 - i - j) / 20.0));
+                    ++samples;
+                    if (Dot(centre, p) >= std::cos(radius)) ++inside;
+                }
+            }
+            if (kind == 0) {
+                EXPECT_EQ(inside, 0) << t << " cap " << k;
+            } else if (kind == 2) {
+                EXPECT_EQ(inside, samples) << t << " cap " << k;
+            }
+            if (inside > 0 && inside < samples) {
+                EXPECT_EQ(kind, 1) << t << " cap " << k;
+            }
+        }
+    }
+    EXPECT_GT(counts[0], 0);
+    EXPECT_GT(counts[1], 0);
+    EXPECT_GT(counts[2], 0);
+}
+
 TEST_F(SkyMeshTest, ACapHoldingALevelZeroTriangleSelectsItsWholeSubtree) {
     const circular_region cap(TriangleCentre(3), std::sin(60.0 * kDegree), std::cos(60.0 * kDegree));
     EXPECT_EQ(cap.Classify(3, {}), 2);
