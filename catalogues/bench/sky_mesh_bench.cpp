@@ -12,13 +12,14 @@
 
 #include "catalogues/skymesh/sectored_data_file.h"
 #include "catalogues/skymesh/sky_mesh.h"
+#include "foundation/geometry/numeric.h"
 #include "platform/files/whole_file.h"
 
 namespace {
 
 Vector3d Direction(double i) {
     const double lon = std::fmod(i * 0.61803398875, 1.0) * 6.283185307179586;
-    const double lat = std::asin(std::fmod(i * 0.41421356237, 2.0) - 1.0);
+    const double lat = SafeAsin(std::fmod(i * 0.41421356237, 2.0) - 1.0);
     return Vector3dFromSpherical(1.0, lon, lat);
 }
 

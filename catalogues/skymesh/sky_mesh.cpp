@@ -176,7 +176,7 @@ size_t MeshTriangleCount() { return Mesh().triangles.size(); }
 
 uint32_t MeshLevelStart(int32_t n) {
     if (n <= 0) return 0;
-    const uint32_t power = 2 * n <= 31 ? (uint32_t{1} << (2 * n)) : 0xFFFFFFFFu;
+    const uint32_t power = n <= 15 ? (uint32_t{1} << (2 * n)) : 0xFFFFFFFFu;
     return 20u * (power - 1u) / 3u;
 }
 

@@ -8,6 +8,7 @@
 // one module-wide instance; it only grows.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

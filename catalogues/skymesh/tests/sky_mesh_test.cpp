@@ -48,6 +48,8 @@ TEST_F(SkyMeshTest, NumberingOfLevelsAndChildren) {
     for (int32_t n = 0; n < 7; ++n) EXPECT_EQ(MeshLevelStart(n), starts[n]) << n;
     EXPECT_EQ(MeshLevelStart(13), 20u * ((1u << 26) - 1u) / 3u);
     EXPECT_EQ(MeshLevelStart(16), 1431655752u);
+    EXPECT_EQ(MeshLevelStart(2147483647), 1431655752u);
+    EXPECT_EQ(MeshLevelStart(-4), 0u);
     EXPECT_EQ(MeshLevelEnd(0), 20u);
     EXPECT_EQ(FirstChildTriangle(0, 0), 20);
     EXPECT_EQ(FirstChildTriangle(0, 19), 96);
