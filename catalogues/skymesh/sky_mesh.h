@@ -106,7 +106,7 @@ std::vector<int32_t> SelectTrianglesInRegion(const region& r, int32_t maxLevel, 
 // the triangle when it meets an edge's circle within that edge's arc. Without a crossing, the cap
 // holds the triangle when it holds a corner, and is apart from it when its centre lies outside
 // one of the edge planes. Degenerate input (a zero edge normal, the boundary or a corner through
-// the projection pole) gives 1. Reference: Needham, Visual Complex Analysis (1997), 3.IV, for
+// the projection pole) gives 1. Reference: Needham, Visual Complex Analysis (1997), ch. 3, for
 // the circle-preserving projection.
 int ClassifyTriangleCap(const Vector3d& a, const Vector3d& b, const Vector3d& c, const Vector3d& centre,
                         double cosR);
