@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "catalogues/records.h"
 #include "catalogues/sector_layout.h"
 
 namespace catalogues {
@@ -119,5 +121,37 @@ int64_t ReadSectorBlockBytes(std::FILE* file, int64_t offset, std::span<std::byt
 // "Size" value of the deep-sky record at `record` (accepted by a bounded walk): 0 without the
 // field, else |major axis|² / |position|².
 double DeepSkySizeValue(std::span<const std::byte> record);
+
+}  // namespace catalogues
+
+namespace catalogues {
+
+// The pure steps of the loaders, for the loaders and the fuzz target.
+
+// The sizes of the block files a header is checked against; -1 for a file that is missing.
+struct BlockFileSizes {
+    std::array<int64_t, kSectorLevels> stars{-1, -1, -1, -1, -1};
+    int64_t deepSky = -1;
+};
+// Whether the "sectors.hdr" record of `sector` can be trusted: its level is that of its index,
+// its cumulative sizes are non-negative and never decrease, and its blocks end inside their
+// files (a missing file is not checked).
+bool SectorHeaderIsSound(const SectorHeader& header, int32_t sector, const BlockFileSizes& sizes);
+
+// How much of a block read from `start` (a record boundary) to the end of `bytes` to keep:
+// up to the last whole record, and the deepest class (at most `depth`) the kept bytes cover.
+struct KeptBlock {
+    size_t bytes = 0;    // kept bytes from the block's first byte
+    int32_t depth = 0;   // deepest class d <= depth with cumulative[d] <= bytes; 0 when none
+    bool whole = false;  // nothing was cut
+};
+KeptBlock KeepWholeRecords(std::span<const std::byte> bytes, size_t start, RecordKind kind,
+                           const std::array<int32_t, kMagnitudeClasses>& cumulative, int32_t depth);
+
+// The lists of "sortdeep.tab" when the file is sound against the deep-sky sizes of `table`:
+// the total equals the sum of the counts, the file ends with the last list, each list ends
+// with -1 and every other value is an offset inside its sector's block.
+std::optional<std::vector<std::vector<int32_t>>> ParseDeepSkySizeOrder(
+    std::span<const uint8_t> bytes, std::span<const SectorRecord, kSectorCount> table);
 
 }  // namespace catalogues
