@@ -375,19 +375,20 @@ void LoadStarDatabase() {
         foundation::ExitProgram(4);
     }
 
+    // Sized through handles of their own: a seek to the end fills the stream's buffer, which
+    // the block reads must not see.
     auto& state = State();
     BlockFileSizes sizes;
     for (int32_t level = 0; level < kSectorLevels; ++level) {
         auto& file = state.starFiles[static_cast<size_t>(level)];
-        if (!file.handle)
-            file.handle = foundation::OpenDataFileInFolders(
-                std::string(kStarFileNames[static_cast<size_t>(level)]), "rb", nullptr, file.remembered);
-        sizes.stars[static_cast<size_t>(level)] = FileSize(file.handle.get());
+        sizes.stars[static_cast<size_t>(level)] = FileSize(
+            foundation::OpenDataFileInFolders(std::string(kStarFileNames[static_cast<size_t>(level)]), "rb",
+                                              nullptr, file.remembered)
+                .get());
     }
-    if (!state.deepSkyFile.handle)
-        state.deepSkyFile.handle = foundation::OpenDataFileInFolders(std::string(kDeepSkyFileName), "rb",
-                                                                     nullptr, state.deepSkyFile.remembered);
-    sizes.deepSky = FileSize(state.deepSkyFile.handle.get());
+    sizes.deepSky = FileSize(foundation::OpenDataFileInFolders(std::string(kDeepSkyFileName), "rb", nullptr,
+                                                               state.deepSkyFile.remembered)
+                                 .get());
 
     platform::ByteReader reader(std::span<const uint8_t>(bytes).first(kHeaderFileBytes));
     for (int32_t sector = 0; sector < kSectorCount; ++sector) {
@@ -496,7 +497,7 @@ void LoadDeepSkySizeOrder() {
         auto file = foundation::OpenDataFile(std::string(kDeepSkySizeOrderFileName), "rb");
         if (file) {
             // The largest sound file: every record is at least 20 bytes, each list ends with -1.
-            size_t limit = 4 + 4 * size_t{kSectorCount};
+            size_t limit = 4 + 8 * size_t{kSectorCount};
             for (const auto& s : SectorTable)
                 if (s.level < kDeepSkyLevels)
                     limit += 4 * (size_t(std::max(s.deepSkyCumulative[kMagnitudeClasses - 1], 0)) /
