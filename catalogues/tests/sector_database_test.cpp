@@ -568,3 +568,102 @@ TEST_F(SectorDatabaseTest, OrderEntryThatIsNoRecordStartIsRebuiltOnFirstWalk) {
 
 }  // namespace
 }  // namespace catalogues
+
+namespace catalogues {
+namespace {
+
+TEST(SectorHeaderCheck, RefusesInconsistentRecords) {
+    SectorHeader sound;
+    sound.level = 1;
+    sound.starOffset = 100;
+    sound.deepSkyOffset = 0;
+    for (int32_t d = 0; d < kMagnitudeClasses; ++d) {
+        sound.starCumulative[size_t(d)] = d < 6 ? 0 : 40;
+        sound.deepSkyCumulative[size_t(d)] = d < 9 ? 0 : 20;
+    }
+    BlockFileSizes sizes;
+    sizes.stars = {1000, 140, 1000, 1000, 1000};
+    sizes.deepSky = 20;
+    struct Case {
+        const char* name;
+        void (*change)(SectorHeader&, int32_t&, BlockFileSizes&);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"sound", [](SectorHeader&, int32_t&, BlockFileSizes&) {}, true},
+        {"wrong level", [](SectorHeader& h, int32_t&, BlockFileSizes&) { h.level = 2; }, false},
+        {"index of another level", [](SectorHeader&, int32_t& s, BlockFileSizes&) { s = 100; }, false},
+        {"index out of range", [](SectorHeader&, int32_t& s, BlockFileSizes&) { s = kSectorCount; }, false},
+        {"negative size", [](SectorHeader& h, int32_t&, BlockFileSizes&) { h.starCumulative[0] = -4; },
+         false},
+        {"decreasing", [](SectorHeader& h, int32_t&, BlockFileSizes&) { h.starCumulative[12] = 39; }, false},
+        {"negative offset", [](SectorHeader& h, int32_t&, BlockFileSizes&) { h.starOffset = -1; }, false},
+        {"star block beyond its file", [](SectorHeader& h, int32_t&, BlockFileSizes&) { h.starOffset = 101; },
+         false},
+        {"star file missing",
+         [](SectorHeader& h, int32_t&, BlockFileSizes& f) { h.starOffset = 1 << 30, f.stars[1] = -1; }, true},
+        {"deep-sky block beyond its file",
+         [](SectorHeader& h, int32_t&, BlockFileSizes&) { h.deepSkyCumulative[19] = 21; }, false},
+        {"deep-sky decreasing",
+         [](SectorHeader& h, int32_t&, BlockFileSizes&) { h.deepSkyCumulative[18] = 30; }, false},
+        {"level 3 deep-sky words unread",
+         [](SectorHeader& h, int32_t& s, BlockFileSizes&) {
+             h.level = 3;
+             s = LevelStart[3];
+             h.deepSkyCumulative[0] = -7;
+             h.deepSkyOffset = -1;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SectorHeader header = sound;
+        int32_t sector = LevelStart[1] + 5;
+        BlockFileSizes fileSizes = sizes;
+        c.change(header, sector, fileSizes);
+        EXPECT_EQ(SectorHeaderIsSound(header, sector, fileSizes), c.expected) << c.name;
+    }
+}
+
+TEST(KeepWholeRecords, CutsAtTheLastWholeRecordAndTheClassItCovers) {
+    StarFields plain;
+    plain.magnitude = 650;
+    StarFields named = plain;
+    named.SetText(kStarProperName, "Name");
+    const auto a = *EncodeStarRecord(plain);  // 18 bytes
+    const auto b = *EncodeStarRecord(named);  // 23 bytes
+    std::vector<std::byte> block;
+    for (const auto* r : {&a, &b, &a})
+        for (uint8_t byte : *r) block.push_back(std::byte{byte});
+    std::array<int32_t, kMagnitudeClasses> cumulative{};
+    for (int32_t d = 0; d < kMagnitudeClasses; ++d)
+        cumulative[size_t(d)] = d < 3 ? 0 : d < 7 ? 18 : d < 9 ? 41 : 59;
+
+    struct Case {
+        size_t arrived;
+        size_t start;
+        int32_t depth;
+        size_t bytes;
+        int32_t keptDepth;
+        bool whole;
+    };
+    const Case cases[] = {
+        {59, 0, 19, 59, 19, true},  {58, 0, 19, 41, 8, false}, {41, 0, 9, 41, 8, true},
+        {40, 18, 9, 18, 6, false},  {17, 0, 9, 0, 2, false},   {0, 0, 19, 0, 2, true},
+        {59, 18, 25, 59, 19, true}, {59, 0, -3, 59, 0, true},
+    };
+    for (const Case& c : cases) {
+        const auto kept = KeepWholeRecords(std::span<const std::byte>(block).first(c.arrived), c.start,
+                                           RecordKind::kStar, cumulative, c.depth);
+        EXPECT_EQ(kept.bytes, c.bytes) << c.arrived << " from " << c.start;
+        EXPECT_EQ(kept.depth, c.keptDepth) << c.arrived << " from " << c.start;
+        EXPECT_EQ(kept.whole, c.whole) << c.arrived << " from " << c.start;
+    }
+
+    // A text with no NUL before the end of the block ends the walk there.
+    auto cut = block;
+    cut.resize(18 + 20);
+    EXPECT_EQ(KeepWholeRecords(cut, 0, RecordKind::kStar, cumulative, 19).bytes, 18u);
+}
+
+}  // namespace
+}  // namespace catalogues
