@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "catalogues/sector_database.h"
 #include "foundation/common/custom_colours.h"
 #include "foundation/controls/gui_base_start_values.h"
 #include "foundation/files/data_files.h"
@@ -88,8 +89,10 @@ void InitProgramGlobals() {
     //     body table or catalogues registered; the settings-table extension is a constant table.
     observer::SetPointingStartValues();
 
-    // 12. Sector tables: SectorTable (6,820 records), SectorVisibility (6,821 int32), the name
-    //     maps, the load list and the work arrays (empty).
+    // 12. Sector tables: SectorTable (6,820 records), NearSectorMarks (6,821 int32), the size
+    //     order and the external-star buffer (empty); the name maps, the load list and the work
+    //     arrays (empty).
+    catalogues::InitSectorDatabaseGlobals();
 
     // 13. Symbol font: made by the first window that uses it, once the toolkit runs.
 

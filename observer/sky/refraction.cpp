@@ -1,10 +1,10 @@
 #include "observer/sky/refraction.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <new>
 #include <numbers>
 
+#include "foundation/common/exit_program.h"
 #include "foundation/text/message_box.h"
 #include "observer/location/site_values.h"
 
@@ -25,7 +25,7 @@ void Allocate(std::vector<double>& table, const char* message) {
         table.resize(kRefractionTableSize);
     } catch (const std::bad_alloc&) {
         foundation::ShowMessage(message);
-        std::exit(1);
+        foundation::ExitProgram(1);
     }
 }
 

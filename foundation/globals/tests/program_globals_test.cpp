@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogues/sector_database.h"
 #include "foundation/common/custom_colours.h"
 #include "foundation/controls/help.h"
 #include "foundation/controls/message_filter_hook.h"
@@ -47,8 +48,8 @@
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_sources.h"
 #include "solarsystem/bodies/body_table.h"
-#include "solarsystem/saturn_satellites.h"
 #include "solarsystem/dwarf_planet_series.h"
+#include "solarsystem/saturn_satellites.h"
 
 namespace foundation {
 namespace {
@@ -198,6 +199,49 @@ const StartValue kStartValues[] = {
     {"CurrentLocationIndex 0", [] { return observer::CurrentLocationIndex == 0; }},
     {"CurrentLocationName empty", [] { return observer::CurrentLocationName.empty(); }},
     {"LocationList empty", [] { return observer::LocationList.empty(); }},
+    // Sector database.
+    {"SectorTable 6820 zeroed, no lists",
+     [] {
+         return std::all_of(
+             catalogues::SectorTable.begin(), catalogues::SectorTable.end(), [](const auto& s) {
+                 return s.level == 0 && s.starOffset == 0 && s.starDepth == 0 && s.deepSkyDepth == 0 &&
+                        s.age == 0 && s.visible == 0 && !s.hasStars && !s.hasDeepSky && s.stars.empty() &&
+                        s.deepSky.empty() && s.starCumulative[19] == 0;
+             });
+     }},
+    {"NearSectorMarks 6821 zero",
+     [] {
+         return catalogues::NearSectorMarks.size() == 6821 &&
+                std::all_of(catalogues::NearSectorMarks.begin(), catalogues::NearSectorMarks.end(),
+                            [](int32_t m) { return m == 0; });
+     }},
+    {"sector counters 0, LoadingSector -1",
+     [] {
+         return catalogues::MaxSectorLevel == 0 && catalogues::VisibleSectorCount == 0 &&
+                catalogues::LoadedSectorCount == 0 && catalogues::StarBytesLoaded == 0 &&
+                catalogues::DeepSkyBytesLoaded == 0 && catalogues::LoadingSector == -1;
+     }},
+    {"DeepSkySizeOrder empty, DeepSkyNoMagnitudeOffset 0",
+     [] {
+         return std::all_of(catalogues::DeepSkySizeOrder.begin(), catalogues::DeepSkySizeOrder.end(),
+                            [](const auto& l) { return l.empty(); }) &&
+                std::all_of(catalogues::DeepSkyNoMagnitudeOffset.begin(),
+                            catalogues::DeepSkyNoMagnitudeOffset.end(), [](int32_t o) { return o == 0; });
+     }},
+    {"ExternalStars empty, ExternalLoadedArea -1",
+     [] {
+         return catalogues::ExternalStars.empty() && catalogues::ExternalStarsSize == 0 &&
+                catalogues::ExternalStarsCapacity == 0 &&
+                std::all_of(catalogues::ExternalLoadedArea.begin(), catalogues::ExternalLoadedArea.end(),
+                            [](double v) { return v == -1.0; });
+     }},
+    {"StarLimitingMagnitude 700, DeepSkyLimitingMagnitude 750",
+     [] { return catalogues::StarLimitingMagnitude == 700 && catalogues::DeepSkyLimitingMagnitude == 750; }},
+    {"DeepSkyActive 1, DeepSkySymbols 1, UseExternalCatalogue 0",
+     [] {
+         return catalogues::DeepSkyActive == 1 && catalogues::DeepSkySymbols == 1 &&
+                catalogues::UseExternalCatalogue == 0;
+     }},
     {"HorizonPoints empty", [] { return observer::HorizonPoints.empty(); }},
     {"ShowHorizonLine 0", [] { return observer::ShowHorizonLine == 0; }},
     {"HorizonFlags 0", [] { return observer::HorizonFlags == 0u; }},
@@ -342,6 +386,17 @@ TEST(ProgramGlobals, SecondCallRestoresEveryStartValue) {
     solarsystem::JupiterSystemIMatrix = IdentityMatrix;
     observer::SetBodyTableAccess(nullptr);
     observer::ViewState.forward = {0, 0, 1};
+    catalogues::SectorTable[5].level = 1;
+    catalogues::SectorTable[5].stars.resize(18);
+    catalogues::SectorTable[5].hasStars = true;
+    catalogues::NearSectorMarks[6820] = 1;
+    catalogues::LoadedSectorCount = 1;
+    catalogues::LoadingSector = 3;
+    catalogues::DeepSkySizeOrder[2] = {0, -1};
+    catalogues::ExternalStars.resize(18);
+    catalogues::ExternalLoadedArea[0] = 1.0;
+    catalogues::StarLimitingMagnitude = 1200;
+    catalogues::UseExternalCatalogue = 1;
 
     InitProgramGlobals();
     ExpectStartValues();
