@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "catalogues/sector_database.h"
 #include "catalogues/sector_layout.h"
@@ -139,15 +140,18 @@ void MarkVisibleSectors() {
     for (int32_t a = 0; a < LevelStart[1]; ++a) MarkSectorVisible(a, 0);
 }
 
-// Thresholds: x sqrt(1 - c²) - c sqrt(1 - x²) = sin(b - r) for a cap of radius r = acos x and
-// a level radius b = acos c, never above the exact cos(b + r) for b below 45°, so no sector
-// that can touch the cap is dropped.
+// Per level, the least forward component of a sector centre for which the sector can reach
+// the cap: cos(b + r), b the level radius and r = acos x; -1 once b + r reaches 180°. (The
+// form x sqrt(1 - c²) - c sqrt(1 - x²) = sin(b - r) is also a safe bound, but for the small
+// triangles of the deep levels it admits every centre in the forward hemisphere.)
 void MarkSectorsWithinRadius(double x, int32_t limit) {
+    x = std::clamp(x, -1.0, 1.0);
+    const double radius = std::acos(x);
     MaxSectorLevel = kSectorLevels - 1;
     for (int32_t level = 0; level < kSectorLevels; ++level) {
-        const double c = observer::SectorRadiusCos[static_cast<size_t>(level)];
+        const double reach = std::acos(observer::SectorRadiusCos[static_cast<size_t>(level)]) + radius;
         SectorRadiusThreshold[static_cast<size_t>(level)] =
-            x * std::sqrt(1.0 - c * c) - c * std::sqrt(std::max(0.0, 1.0 - x * x));
+            reach >= std::numbers::pi ? -1.0 : std::cos(reach);
         if (limit < LevelMagnitudeLimit[static_cast<size_t>(level)]) {
             MaxSectorLevel = level;
             break;
