@@ -140,30 +140,32 @@ struct PartAccess {
     const char* readError;
 };
 
+// Bytes asked of the file at a time: the list grows only as bytes arrive, so a header that
+// claims a huge block cannot make a huge allocation.
+constexpr size_t kReadStep = size_t{1} << 20;
+
 void LoadPart(int32_t sector, int32_t depth, PartAccess part) {
     SectorRecord& s = SectorTable[static_cast<size_t>(sector)];
     const bool hadPart = HasLoadedPart(s);
     const size_t old = part.bytes;
     const size_t wanted = static_cast<size_t>(std::max(part.cumulative[static_cast<size_t>(depth)], 0));
-
-    if (wanted < 1) {
-        part.list = {};
-        part.totalLoaded -= static_cast<uint32_t>(old);
-        part.bytes = 0;
-    } else {
-        ResizeOrEvict(part.list, wanted);
-        part.totalLoaded += static_cast<uint32_t>(wanted) - static_cast<uint32_t>(old);
-        part.bytes = static_cast<uint32_t>(wanted);
-    }
     int32_t keptDepth = depth;
-    if (wanted > old) {
+
+    if (wanted <= old) {
+        if (wanted == 0)
+            part.list = {};
+        else
+            part.list.resize(wanted);
+        part.totalLoaded -= static_cast<uint32_t>(old - wanted);
+        part.bytes = static_cast<uint32_t>(wanted);
+    } else {
         int32_t fromAlternative = 0;
         if (!part.file.handle)
             part.file.handle = foundation::OpenDataFileInFolders(std::string(part.fileName), "rb",
                                                                  &fromAlternative, part.file.remembered);
         if (!part.file.handle) {
             // Missing file: nothing loaded, asked again next time.
-            part.totalLoaded -= static_cast<uint32_t>(wanted);
+            part.totalLoaded -= static_cast<uint32_t>(old);
             part.list = {};
             part.bytes = 0;
             part.depth = 0;
@@ -172,23 +174,31 @@ void LoadPart(int32_t sector, int32_t depth, PartAccess part) {
             LoadingSector = -1;
             return;
         }
-        const auto target = std::span(part.list).subspan(old, wanted - old);
-        const int64_t read =
-            ReadSectorBlockBytes(part.file.handle.get(), int64_t{part.blockOffset} + int64_t(old), target);
-        if (read < 0)
-            ReportReadError(sector, part.seekError);
-        else if (read < int64_t(target.size()))
-            ReportReadError(sector, part.readError);
-        const size_t arrived = old + static_cast<size_t>(std::max<int64_t>(read, 0));
+        size_t arrived = old;
+        bool reported = false;
+        while (arrived < wanted) {
+            const size_t step = std::min(wanted - arrived, kReadStep);
+            ResizeOrEvict(part.list, arrived + step);
+            const int64_t read =
+                ReadSectorBlockBytes(part.file.handle.get(), int64_t{part.blockOffset} + int64_t(arrived),
+                                     std::span(part.list).subspan(arrived, step));
+            if (read < 0 || read < int64_t(step)) {
+                ReportReadError(sector, read < 0 ? part.seekError : part.readError);
+                reported = true;
+                arrived += static_cast<size_t>(std::max<int64_t>(read, 0));
+                break;
+            }
+            arrived += step;
+        }
         const KeptBlock kept = KeepWholeRecords(std::span<const std::byte>(part.list).first(arrived), old,
                                                 part.kind, part.cumulative, depth);
         if (kept.bytes < wanted) {
-            if (read == int64_t(target.size())) ReportReadError(sector, part.readError);
-            part.list.resize(kept.bytes);
-            part.totalLoaded -= static_cast<uint32_t>(wanted - kept.bytes);
-            part.bytes = static_cast<uint32_t>(kept.bytes);
+            if (!reported) ReportReadError(sector, part.readError);
             keptDepth = kept.depth;
         }
+        part.list.resize(kept.bytes);
+        part.totalLoaded += static_cast<uint32_t>(kept.bytes - old);
+        part.bytes = static_cast<uint32_t>(kept.bytes);
         if (fromAlternative != 0) part.file.handle.reset();
     }
     part.present = true;
@@ -375,19 +385,20 @@ void LoadStarDatabase() {
         foundation::ExitProgram(4);
     }
 
+    // Sized through handles of their own: a seek to the end fills the stream's buffer, which
+    // the block reads must not see.
     auto& state = State();
     BlockFileSizes sizes;
     for (int32_t level = 0; level < kSectorLevels; ++level) {
         auto& file = state.starFiles[static_cast<size_t>(level)];
-        if (!file.handle)
-            file.handle = foundation::OpenDataFileInFolders(
-                std::string(kStarFileNames[static_cast<size_t>(level)]), "rb", nullptr, file.remembered);
-        sizes.stars[static_cast<size_t>(level)] = FileSize(file.handle.get());
+        sizes.stars[static_cast<size_t>(level)] = FileSize(
+            foundation::OpenDataFileInFolders(std::string(kStarFileNames[static_cast<size_t>(level)]), "rb",
+                                              nullptr, file.remembered)
+                .get());
     }
-    if (!state.deepSkyFile.handle)
-        state.deepSkyFile.handle = foundation::OpenDataFileInFolders(std::string(kDeepSkyFileName), "rb",
-                                                                     nullptr, state.deepSkyFile.remembered);
-    sizes.deepSky = FileSize(state.deepSkyFile.handle.get());
+    sizes.deepSky = FileSize(foundation::OpenDataFileInFolders(std::string(kDeepSkyFileName), "rb", nullptr,
+                                                               state.deepSkyFile.remembered)
+                                 .get());
 
     platform::ByteReader reader(std::span<const uint8_t>(bytes).first(kHeaderFileBytes));
     for (int32_t sector = 0; sector < kSectorCount; ++sector) {
@@ -496,7 +507,7 @@ void LoadDeepSkySizeOrder() {
         auto file = foundation::OpenDataFile(std::string(kDeepSkySizeOrderFileName), "rb");
         if (file) {
             // The largest sound file: every record is at least 20 bytes, each list ends with -1.
-            size_t limit = 4 + 4 * size_t{kSectorCount};
+            size_t limit = 4 + 8 * size_t{kSectorCount};
             for (const auto& s : SectorTable)
                 if (s.level < kDeepSkyLevels)
                     limit += 4 * (size_t(std::max(s.deepSkyCumulative[kMagnitudeClasses - 1], 0)) /
