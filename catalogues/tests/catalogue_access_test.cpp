@@ -54,7 +54,7 @@ class CatalogueAccessTest : public LoadedFixtureTest {
     }
 };
 
-TEST_F(CatalogueAccessTest, StartValuesRegisterTheSectorDatabase) {
+TEST_F(CatalogueAccessTest, RegistersTheSectorDatabase) {
     EXPECT_NE(dynamic_cast<SectorCatalogueAccess*>(observer::RegisteredCatalogues), nullptr);
 }
 
