@@ -68,11 +68,11 @@ class SectorVisibilityTest : public LoadedFixtureTest {
         DeepSkyActive = 0;
         DeepSkySymbols = 0;
     }
-    // A gnomonic 800 x 600 chart about `direction`, `halfWidth` wide on each side.
-    void PointGnomonic(const Vector3d& direction, double halfWidthDegrees) {
-        observer::ProjectionKind = observer::kGnomonic;
+    // An 800 x 600 chart of projection `kind` about `direction`.
+    void PointAt(const Vector3d& direction, int32_t kind, double extent) {
+        observer::ProjectionKind = kind;
         observer::AutoProjection = 0;
-        observer::FieldExtent = std::tan(halfWidthDegrees * kDegree);
+        observer::FieldExtent = extent;
         observer::SetScreenMapping(800, 600);
         observer::SetViewDirection(Vector3f(float(direction.x), float(direction.y), float(direction.z)));
         observer::UpdateProjectionLimits();
@@ -96,7 +96,7 @@ TEST_F(SectorVisibilityTest, DeepestLevelFollowsTheStarLimit) {
         {599, 0, 0, 0}, {600, 0, 0, 1}, {799, 0, 0, 1},  {800, 0, 0, 2}, {1099, 0, 0, 3}, {1100, 0, 0, 4},
         {599, 1, 1, 2}, {600, 1, 1, 2}, {1100, 1, 1, 4}, {599, 1, 0, 0}, {599, 0, 1, 0},  {-200, 1, 1, 2},
     };
-    PointGnomonic({0, 0, 1}, 10.0);
+    PointAt({0, 0, 1}, observer::kGnomonic, std::tan(10.0 * kDegree));
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.limit << " " << c.deepSkyActive << c.deepSkySymbols);
         StarLimitingMagnitude = c.limit;
@@ -107,35 +107,49 @@ TEST_F(SectorVisibilityTest, DeepestLevelFollowsTheStarLimit) {
     }
 }
 
-TEST_F(SectorVisibilityTest, GnomonicViewMarksEverySectorItShows) {
+TEST_F(SectorVisibilityTest, ViewMarksEverySectorItShows) {
+    struct Case {
+        int32_t kind;
+        double extent;       // FieldExtent
+        int32_t maxDeepest;  // at most this many level-4 sectors marked
+    };
+    const Case cases[] = {
+        {observer::kGnomonic, std::tan(5.0 * kDegree), 200},
+        {observer::kGnomonic, std::tan(40.0 * kDegree), 2500},
+        {observer::kStereographic, 0.5, 2500},
+        {observer::kAzimuthalEquidistant, 1.907348632813 * std::pow(0.96, 12), 3000},
+        {observer::kOrthographic, 0.5, 2500},
+    };
     StarLimitingMagnitude = 1200;
-    for (const auto& object : Fixture().objects) {
-        if (object.kind != FixtureKind::kStar || object.level != 4) continue;
-        SCOPED_TRACE(object.label);
-        const Vector3d direction = ToVector(object.direction);
-        PointGnomonic(direction, 5.0);
-        MarkVisibleSectors();
-        ASSERT_EQ(MaxSectorLevel, 4);
-        ExpectVisibleWithAncestors(object.sector);
-        EXPECT_FALSE(Visible(FindSectorOfDirection(-direction, true)));
-        // Every pixel of the chart lies in a marked sector of the deepest level.
-        for (int32_t py = 0; py < 600; py += 25)
-            for (int32_t px = 0; px < 800; px += 25) {
-                const int32_t sector = SectorAtLevel(PixelDirection(px, py), 4);
-                ASSERT_TRUE(Visible(sector)) << "pixel " << px << "," << py << " sector " << sector;
-            }
-        // A 10° chart needs only a handful of the 5120 deepest sectors.
-        int32_t deepest = 0;
-        for (int32_t s = LevelStart[4]; s < LevelStart[5]; ++s) deepest += Visible(s);
-        EXPECT_LT(deepest, 200);
-        EXPECT_GT(VisibleSectorCount, 0);
+    for (const auto& c : cases) {
+        for (const auto& object : Fixture().objects) {
+            if (object.kind != FixtureKind::kStar || object.level != 4) continue;
+            SCOPED_TRACE(testing::Message()
+                         << object.label << ", kind " << c.kind << ", extent " << c.extent);
+            const Vector3d direction = ToVector(object.direction);
+            PointAt(direction, c.kind, c.extent);
+            MarkVisibleSectors();
+            ASSERT_EQ(MaxSectorLevel, 4);
+            ExpectVisibleWithAncestors(object.sector);
+            EXPECT_FALSE(Visible(FindSectorOfDirection(-direction, true)));
+            // Every pixel of the chart lies in a marked sector of the deepest level.
+            for (int32_t py = 0; py < 600; py += 25)
+                for (int32_t px = 0; px < 800; px += 25) {
+                    const int32_t sector = SectorAtLevel(PixelDirection(px, py), 4);
+                    ASSERT_TRUE(Visible(sector)) << "pixel " << px << "," << py << " sector " << sector;
+                }
+            int32_t deepest = 0;
+            for (int32_t s = LevelStart[4]; s < LevelStart[5]; ++s) deepest += Visible(s);
+            EXPECT_LE(deepest, c.maxDeepest);
+            EXPECT_GT(VisibleSectorCount, 0);
+        }
     }
 }
 
 TEST_F(SectorVisibilityTest, RadiusMarkingCoversTheCapAndLittleElse) {
     const auto& crowd = Fixture().Find("crowd 620");
     const Vector3d axis = ToVector(crowd.direction);
-    PointGnomonic(axis, 5.0);
+    PointAt(axis, observer::kGnomonic, std::tan(5.0 * kDegree));
     StarLimitingMagnitude = 1200;
     MarkVisibleSectors();
     std::vector<int32_t> viewMarks;
