@@ -65,11 +65,17 @@ struct LoaderState {
     SkyImageEvictor evictSkyImage;
     DeferredMessageSink deferredMessages;
     SectorBlockReader blockReader;
+    StartupMessagePump messagePump;
 };
 
 LoaderState& State() {
     static LoaderState state;
     return state;
+}
+
+void PumpStartupMessages(int times) {
+    const auto& pump = State().messagePump;
+    for (int i = 0; pump && i < times; ++i) pump();
 }
 
 bool InRange(int32_t sector) { return sector >= 0 && sector < kSectorCount; }
@@ -227,7 +233,7 @@ std::vector<int32_t> BuildSizeOrder(std::span<const std::byte> block, const Bloc
     return order;
 }
 
-// Once a sector's whole deep-sky block is in memory, its size order must name record starts.
+// Once a sector's whole deep-sky block is in memory, its size order must name its records.
 void CheckSizeOrder(int32_t sector) {
     auto& state = State();
     const SectorRecord& s = SectorTable[static_cast<size_t>(sector)];
@@ -237,9 +243,14 @@ void CheckSizeOrder(int32_t sector) {
     state.sizeOrderChecked.set(static_cast<size_t>(sector));
     const BlockWalk walk = WalkBlock(s.deepSky, RecordKind::kDeepSky);
     auto& order = DeepSkySizeOrder[static_cast<size_t>(sector)];
-    bool sound = !order.empty() && order.back() == -1;
-    for (size_t i = 0; sound && i + 1 < order.size(); ++i)
-        sound = std::binary_search(walk.offsets.begin(), walk.offsets.end(), static_cast<uint32_t>(order[i]));
+    // Sound when it names every record start once, then -1.
+    bool sound = !order.empty() && order.back() == -1 && order.size() == walk.offsets.size() + 1;
+    if (sound) {
+        std::vector<int32_t> named(order.begin(), order.end() - 1);
+        std::sort(named.begin(), named.end());
+        sound = std::equal(named.begin(), named.end(), walk.offsets.begin(),
+                           [](int32_t a, uint32_t b) { return a >= 0 && static_cast<uint32_t>(a) == b; });
+    }
     if (!sound) order = BuildSizeOrder(s.deepSky, walk);
 }
 
@@ -253,6 +264,7 @@ void FreeExternalStarBuffer() {
 
 void SetEvictSkyImage(SkyImageEvictor evictor) { State().evictSkyImage = std::move(evictor); }
 void SetDeferredMessageSink(DeferredMessageSink sink) { State().deferredMessages = std::move(sink); }
+void SetStartupMessagePump(StartupMessagePump pump) { State().messagePump = std::move(pump); }
 void SetSectorBlockReader(SectorBlockReader reader) { State().blockReader = std::move(reader); }
 
 int64_t ReadSectorBlockBytes(std::FILE* file, int64_t offset, std::span<std::byte> out) {
@@ -420,11 +432,15 @@ void LoadStarDatabase() {
         }
     }
 
+    PumpStartupMessages(2);
+
     for (size_t degree = 0; degree < ::DegreeSineTable.size(); ++degree) {
         const double angle = double(degree) * std::numbers::pi / 180.0;
         ::DegreeSineTable[degree] = std::sin(angle);
         ::DegreeCosineTable[degree] = std::cos(angle);
     }
+
+    PumpStartupMessages(2);
 
     LoadDeepSkySizeOrder();
 }
@@ -528,6 +544,7 @@ void LoadDeepSkySizeOrder() {
     foundation::SearchOnCd = true;
     bool complete = true;
     for (int32_t sector = 0; sector < kSectorCount; ++sector) {
+        PumpStartupMessages(1);
         auto& s = SectorTable[static_cast<size_t>(sector)];
         const bool wasLoaded = HasLoadedPart(s);
         if (s.level < kDeepSkyLevels) LoadSectorDeepSky(sector, kMagnitudeClasses - 1);
@@ -546,7 +563,9 @@ void LoadDeepSkySizeOrder() {
         }
         DeepSkyNoMagnitudeOffset[static_cast<size_t>(sector)] = noMagnitude;
         DeepSkySizeOrder[static_cast<size_t>(sector)] = BuildSizeOrder(s.deepSky, walk);
-        state.sizeOrderChecked.set(static_cast<size_t>(sector));
+        // A block not wholly read is checked again when it is.
+        if (int64_t{s.deepSkyBytes} >= int64_t{blockEnd})
+            state.sizeOrderChecked.set(static_cast<size_t>(sector));
         if (!wasLoaded) UnloadSector(s);
     }
     // An order built without every block would hide objects for good once written.

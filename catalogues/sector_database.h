@@ -112,6 +112,10 @@ void SetEvictSkyImage(SkyImageEvictor evictor);
 // Receives a read error text for showing after the frame in progress.
 using DeferredMessageSink = std::function<void(const std::string&)>;
 void SetDeferredMessageSink(DeferredMessageSink sink);
+// Lets the window system process its waiting messages during a long start-up load; the shell
+// sets it while its start-up window is up and clears it after.
+using StartupMessagePump = std::function<void()>;
+void SetStartupMessagePump(StartupMessagePump pump);
 // Reads out.size() bytes at `offset` of `file` into `out`; returns how many arrived, or -1 when
 // the seek failed. The default seeks and freads; tests wrap it to count.
 using SectorBlockReader = std::function<int64_t(std::FILE* file, int64_t offset, std::span<std::byte> out)>;

@@ -71,6 +71,7 @@ class SectorDatabaseTest : public ::testing::Test {
         SetSectorBlockReader({});
         SetDeferredMessageSink({});
         SetEvictSkyImage({});
+        SetStartupMessagePump({});
         foundation::SetExitHandler({});
         foundation::CloseStartupLog();
         InitSectorDatabaseGlobals();
@@ -481,6 +482,29 @@ TEST_F(SectorDatabaseTest, SizeOrderIsBuiltWrittenAtomicallyAndReadBack) {
     EXPECT_EQ(LoadedSizeOrder(), built);
     EXPECT_TRUE(std::all_of(DeepSkyNoMagnitudeOffset.begin(), DeepSkyNoMagnitudeOffset.end(),
                             [](int32_t o) { return o == 0; }));
+}
+
+TEST_F(SectorDatabaseTest, SizeOrderBuiltWithoutTheDeepSkyFileIsNotWritten) {
+    fs::remove(Data(kDeepSkySizeOrderFileName));
+    fs::remove(Data(kDeepSkyFileName));
+    int pumped = 0;
+    SetStartupMessagePump([&] { ++pumped; });
+    LoadStarDatabase();
+    EXPECT_FALSE(fs::exists(Data(kDeepSkySizeOrderFileName)));
+    EXPECT_GE(pumped, 4 + kSectorCount);
+    EXPECT_EQ(LoadedSectorCount, 0);
+
+    // The file comes back during the run: a sector read whole gets its order from its records.
+    fs::copy_file(SharedFixtureDatabase().folder / std::string(kDeepSkyFileName), Data(kDeepSkyFileName));
+    const auto& wide = SharedFixtureDatabase().Find("wide");
+    EnsureSectorLoaded(wide.sector, 0, 19);
+    EXPECT_EQ(DeepSkySizeOrder[size_t(wide.sector)], WrittenSizeOrder()[size_t(wide.sector)]);
+
+    // The next start builds and writes the real order.
+    InitSectorDatabaseGlobals();
+    LoadStarDatabase();
+    EXPECT_EQ(LoadedSizeOrder(), WrittenSizeOrder());
+    EXPECT_TRUE(fs::exists(Data(kDeepSkySizeOrderFileName)));
 }
 
 TEST_F(SectorDatabaseTest, UnsoundSizeOrderFilesAreRebuilt) {
