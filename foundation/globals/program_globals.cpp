@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "catalogues/catalogue_access.h"
 #include "catalogues/sector_database.h"
 #include "foundation/common/custom_colours.h"
 #include "foundation/controls/gui_base_start_values.h"
@@ -93,6 +94,7 @@ void InitProgramGlobals() {
     //     order and the external-star buffer (empty); the name maps, the load list and the work
     //     arrays (empty).
     catalogues::InitSectorDatabaseGlobals();
+    catalogues::RegisterCatalogueAccess();
 
     // 13. Symbol font: made by the first window that uses it, once the toolkit runs.
 

@@ -242,6 +242,8 @@ const StartValue kStartValues[] = {
          return catalogues::DeepSkyActive == 1 && catalogues::DeepSkySymbols == 1 &&
                 catalogues::UseExternalCatalogue == 0;
      }},
+    {"CatalogueAccess registered: the sector database",
+     [] { return observer::RegisteredCatalogues != nullptr; }},
     {"HorizonPoints empty", [] { return observer::HorizonPoints.empty(); }},
     {"ShowHorizonLine 0", [] { return observer::ShowHorizonLine == 0; }},
     {"HorizonFlags 0", [] { return observer::HorizonFlags == 0u; }},
