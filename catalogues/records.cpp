@@ -100,11 +100,12 @@ uint32_t FlagWordAt(const std::byte* record) {
 template <size_t N>
 const std::byte* ExtField(const std::byte* record, int32_t n, size_t fixedBytes,
                           const std::array<RecordField, N>& table) {
-    const uint32_t flags = FlagWordAt(record);
     const std::byte* place = record + fixedBytes;
     const int32_t count = std::clamp<int32_t>(n, 0, static_cast<int32_t>(N));
-    for (int32_t i = 0; i < count; ++i) {
-        if ((flags & table[i].mask) == 0) continue;
+    // Row i is bit i: visit only the fields present before n, not every row of the table.
+    const uint32_t before = count >= 32 ? ~uint32_t{0} : (uint32_t{1} << count) - 1;
+    for (uint32_t present = FlagWordAt(record) & before; present != 0; present &= present - 1) {
+        const int i = std::countr_zero(present);
         if (table[i].size == kTextField) {
             while (*place != std::byte{0}) ++place;
             ++place;
