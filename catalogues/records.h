@@ -148,4 +148,8 @@ struct DeepSkyFields {
 std::optional<std::vector<uint8_t>> EncodeStarRecord(const StarFields& star);
 std::optional<std::vector<uint8_t>> EncodeDeepSkyRecord(const DeepSkyFields& object);
 
+// "Size" value of the deep-sky record at `record`, which orders the size lists: 0 without the
+// field or for a cut record, else |major axis|² / |position|².
+double DeepSkySizeValue(std::span<const std::byte> record);
+
 }  // namespace catalogues

@@ -363,22 +363,6 @@ std::optional<std::vector<std::vector<int32_t>>> ParseDeepSkySizeOrder(
     return lists;
 }
 
-double DeepSkySizeValue(std::span<const std::byte> record) {
-    platform::ByteReader reader(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(record.data()), record.size()));
-    const auto fixed = DeepSkyRecord::Read(reader);
-    if (!fixed || (fixed->flags & DeepSkyFieldTable[kDeepSkySize].mask) == 0) return 0.0;
-    double major = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const double a = reader.Float32();
-        major += a * a;
-    }
-    double position = 0.0;
-    for (float p : fixed->position) position += double(p) * double(p);
-    if (!reader.Ok() || !(position > 0.0)) return 0.0;
-    return major / position;
-}
-
 void LoadStarDatabase() {
     for (auto& s : SectorTable) {
         if (HasLoadedPart(s)) UnloadSector(s);

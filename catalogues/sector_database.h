@@ -122,10 +122,6 @@ using SectorBlockReader = std::function<int64_t(std::FILE* file, int64_t offset,
 void SetSectorBlockReader(SectorBlockReader reader);  // empty: the default
 int64_t ReadSectorBlockBytes(std::FILE* file, int64_t offset, std::span<std::byte> out);
 
-// "Size" value of the deep-sky record at `record` (accepted by a bounded walk): 0 without the
-// field, else |major axis|² / |position|².
-double DeepSkySizeValue(std::span<const std::byte> record);
-
 }  // namespace catalogues
 
 namespace catalogues {

@@ -40,22 +40,6 @@ std::array<double, 3> UnitOf(const std::array<double, 3>& v, bool& ok) {
     return {v[0] / length, v[1] / length, v[2] / length};
 }
 
-// |major axis|² / |position|² of a deep-sky record; 0 without the "Size" field.
-double SizeValue(const std::vector<uint8_t>& record) {
-    platform::ByteReader reader{std::span<const uint8_t>(record)};
-    const auto fixed = DeepSkyRecord::Read(reader);
-    if (!fixed || (fixed->flags & DeepSkyFieldTable[kDeepSkySize].mask) == 0) return 0.0;
-    double major = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const double a = reader.Float32();
-        major += a * a;
-    }
-    double position = 0.0;
-    for (float p : fixed->position) position += double(p) * double(p);
-    if (!reader.Ok() || !(position > 0.0)) return 0.0;
-    return major / position;
-}
-
 // Lays out the block of each sector: records by magnitude (stable), the cumulative sizes by
 // class, the block offset in `file`. Fails when the file would outgrow int32 offsets.
 bool LayOutBlocks(std::vector<std::vector<Entry>>& bySector, std::span<const int32_t> sectors,
@@ -162,7 +146,8 @@ SectorDatabaseResult WriteSectorDatabase(const std::filesystem::path& folder,
         };
         std::vector<Sized> sized;
         for (const Entry& entry : deepSkyBySector[static_cast<size_t>(sector)])
-            sized.push_back({SizeValue(*entry.record), result.deepSky[entry.index].offset});
+            sized.push_back({DeepSkySizeValue(std::as_bytes(std::span(*entry.record))),
+                             result.deepSky[entry.index].offset});
         std::sort(sized.begin(), sized.end(), [](const Sized& a, const Sized& b) {
             return a.value != b.value ? a.value > b.value : a.offset < b.offset;
         });

@@ -114,7 +114,9 @@ TEST_F(CatalogueAccessTest, RecordSizeIsTheWalkedLength) {
         // A copy outside every loaded block (as an Object holds) measures the same.
         const std::vector<std::byte> copy(record, record + object.length);
         EXPECT_EQ(access.RecordSize(copy.data(), kind), object.length);
-        if (star) EXPECT_EQ(access.ObjectExtField(record, 32), record + object.length);
+        if (star) {
+            EXPECT_EQ(access.ObjectExtField(record, 32), record + object.length);
+        }
     }
 }
 

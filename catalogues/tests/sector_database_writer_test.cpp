@@ -82,10 +82,13 @@ TEST(SectorHeaderFile, HoldsTheWholeMeshWithItsRadiiAndOrientation) {
         EXPECT_TRUE(InsideSector(t, centre));
         for (const auto& corner : h.corners)
             EXPECT_GE(Dot(centre, ToVec(corner)), LevelContainCos[size_t(h.level)]);
-        if (h.level + 1 < kSectorLevels)
+        if (h.level + 1 < kSectorLevels) {
             for (int32_t c = FirstChildSector(s); c < FirstChildSector(s) + 4; ++c)
                 EXPECT_TRUE(InsideSector(t, ToVec(headers[size_t(c)].centre))) << "child " << c;
-        if (h.level >= kDeepSkyLevels) EXPECT_EQ(h.deepSkyCumulative[19], 0);
+        }
+        if (h.level >= kDeepSkyLevels) {
+            EXPECT_EQ(h.deepSkyCumulative[19], 0);
+        }
     }
 }
 
@@ -128,9 +131,12 @@ TEST(FixtureDatabase, EveryObjectSitsWhereTheManifestSays) {
         ASSERT_LT(o.sector, kSectorCount);
         const auto& h = headers[size_t(o.sector)];
         EXPECT_EQ(o.level, h.level);
-        if (const auto it = expectedLevels.find(o.label); it != expectedLevels.end())
+        if (const auto it = expectedLevels.find(o.label); it != expectedLevels.end()) {
             EXPECT_EQ(o.level, it->second);
-        if (o.kind == FixtureKind::kStar) EXPECT_EQ(o.level, StarLevelOfMagnitude(o.magnitude));
+        }
+        if (o.kind == FixtureKind::kStar) {
+            EXPECT_EQ(o.level, StarLevelOfMagnitude(o.magnitude));
+        }
 
         const SectorTriangle t{h.corners, h.centre, h.level};
         if (o.fallback) {
@@ -181,7 +187,9 @@ TEST(FixtureDatabase, BlocksRunByMagnitudeWithCumulativeSizesByClass) {
                 // The record lies inside the leading part of its class and beyond the one before.
                 const int32_t c = MagnitudeClass(m);
                 EXPECT_GE(cumulative[size_t(c)], int32_t(end));
-                if (c > 0) EXPECT_LE(cumulative[size_t(c - 1)], int32_t(walk.offsets[i]));
+                if (c > 0) {
+                    EXPECT_LE(cumulative[size_t(c - 1)], int32_t(walk.offsets[i]));
+                }
             }
             (star ? starBytes[size_t(h.level)] : deepSkyBytes) += size_t(cumulative[19]);
         }

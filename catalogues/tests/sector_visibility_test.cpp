@@ -236,8 +236,11 @@ TEST_F(SectorVisibilityTest, MarksSectorsNearADirection) {
     EXPECT_EQ(NearSectorMarks[kSectorCount], 1);
     EXPECT_EQ(NearSectorMarks[0], 1);
     EXPECT_EQ(NearSectorMarks[4], 1);
-    for (int32_t s = 1; s < LevelStart[1]; ++s)
-        if (s != 4) EXPECT_EQ(NearSectorMarks[static_cast<size_t>(s)], 0) << s;
+    for (int32_t s = 1; s < LevelStart[1]; ++s) {
+        if (s != 4) {
+            EXPECT_EQ(NearSectorMarks[static_cast<size_t>(s)], 0) << s;
+        }
+    }
     // On every deeper level the sectors on both sides are marked.
     for (int32_t level = 1; level < kSectorLevels; ++level) {
         int32_t count = 0;
