@@ -1,7 +1,10 @@
 #include "catalogues/sector_database.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -269,10 +272,18 @@ void SetSectorBlockReader(SectorBlockReader reader) { State().blockReader = std:
 
 int64_t ReadSectorBlockBytes(std::FILE* file, int64_t offset, std::span<std::byte> out) {
     if (const auto& reader = State().blockReader) return reader(file, offset, out);
-    if (offset < 0 || offset > std::numeric_limits<long>::max() ||
-        std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
-        return -1;
-    return static_cast<int64_t>(std::fread(out.data(), 1, out.size(), file));
+    if (offset < 0 || offset > std::numeric_limits<off_t>::max()) return -1;
+    // One positioned read a block: no seek, and no stdio buffer filled past the block.
+    size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n =
+            ::pread(::fileno(file), out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return got == 0 ? -1 : static_cast<int64_t>(got);
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(got);
 }
 
 void InitSectorDatabaseGlobals() {
