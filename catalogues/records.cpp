@@ -120,10 +120,10 @@ template <size_t N>
 std::optional<size_t> BoundedLength(std::span<const std::byte> bytes, size_t fixedBytes,
                                     const std::array<RecordField, N>& table) {
     if (bytes.size() < fixedBytes) return std::nullopt;
-    const uint32_t flags = FlagWordAt(bytes.data());
+    constexpr uint32_t kRows = N >= 32 ? ~uint32_t{0} : (uint32_t{1} << N) - 1;
     size_t place = fixedBytes;
-    for (size_t i = 0; i < N; ++i) {
-        if ((flags & table[i].mask) == 0) continue;
+    for (uint32_t present = FlagWordAt(bytes.data()) & kRows; present != 0; present &= present - 1) {
+        const int i = std::countr_zero(present);
         if (table[i].size == kTextField) {
             const auto rest = bytes.subspan(place);
             const auto nul = std::find(rest.begin(), rest.end(), std::byte{0});

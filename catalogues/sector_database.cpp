@@ -58,7 +58,13 @@ constexpr size_t kHeaderFileBytes = size_t{kSectorCount} * kSectorRecordBytes;
 struct BlockFile {
     foundation::FileHandle handle;
     int32_t remembered = -1;
+    // Bytes read ahead: a view loads neighbouring blocks one after the other, and on this kind
+    // of system a call per block costs more than the bytes it reads.
+    int64_t windowStart = 0;
+    std::vector<std::byte> window;
 };
+
+constexpr size_t kReadAhead = size_t{256} << 10;
 
 struct LoaderState {
     std::array<BlockFile, kSectorLevels> starFiles;
@@ -79,6 +85,29 @@ LoaderState& State() {
 void PumpStartupMessages(int times) {
     const auto& pump = State().messagePump;
     for (int i = 0; pump && i < times; ++i) pump();
+}
+
+// A block's bytes through the file's read-ahead window; the test reader, when set, sees every
+// read itself. Same result as ReadSectorBlockBytes.
+int64_t ReadBlockBytes(BlockFile& file, int64_t offset, std::span<std::byte> out) {
+    if (State().blockReader || out.size() > kReadAhead || offset < 0)
+        return ReadSectorBlockBytes(file.handle.get(), offset, out);
+    const bool inside =
+        offset >= file.windowStart && uint64_t(offset - file.windowStart) + out.size() <= file.window.size();
+    if (!inside) {
+        file.window.resize(kReadAhead);
+        const int64_t got = ReadSectorBlockBytes(file.handle.get(), offset, file.window);
+        if (got < 0) {
+            file.window.clear();
+            return -1;
+        }
+        file.window.resize(static_cast<size_t>(got));
+        file.windowStart = offset;
+    }
+    const size_t from = static_cast<size_t>(offset - file.windowStart);
+    const size_t count = std::min(out.size(), file.window.size() - from);
+    std::copy_n(file.window.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());
+    return static_cast<int64_t>(count);
 }
 
 bool InRange(int32_t sector) { return sector >= 0 && sector < kSectorCount; }
@@ -188,9 +217,8 @@ void LoadPart(int32_t sector, int32_t depth, PartAccess part) {
         while (arrived < wanted) {
             const size_t step = std::min(wanted - arrived, kReadStep);
             ResizeOrEvict(part.list, arrived + step);
-            const int64_t read =
-                ReadSectorBlockBytes(part.file.handle.get(), int64_t{part.blockOffset} + int64_t(arrived),
-                                     std::span(part.list).subspan(arrived, step));
+            const int64_t read = ReadBlockBytes(part.file, int64_t{part.blockOffset} + int64_t(arrived),
+                                                std::span(part.list).subspan(arrived, step));
             if (read < 0 || read < int64_t(step)) {
                 ReportReadError(sector, read < 0 ? part.seekError : part.readError);
                 reported = true;
@@ -208,7 +236,10 @@ void LoadPart(int32_t sector, int32_t depth, PartAccess part) {
         part.list.resize(kept.bytes);
         part.totalLoaded += static_cast<uint32_t>(kept.bytes - old);
         part.bytes = static_cast<uint32_t>(kept.bytes);
-        if (fromAlternative != 0) part.file.handle.reset();
+        if (fromAlternative != 0) {
+            part.file.handle.reset();
+            part.file.window.clear();
+        }
     }
     part.present = true;
     part.depth = keptDepth;
