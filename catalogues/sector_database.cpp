@@ -61,7 +61,8 @@ struct BlockFile {
     // Bytes read ahead: a view loads neighbouring blocks one after the other, and on this kind
     // of system a call per block costs more than the bytes it reads.
     int64_t windowStart = 0;
-    std::vector<std::byte> window;
+    size_t windowBytes = 0;         // of `window` that hold the file's bytes
+    std::vector<std::byte> window;  // kReadAhead once used, never shrunk (no zeroing per read)
 };
 
 constexpr size_t kReadAhead = size_t{256} << 10;
@@ -93,19 +94,17 @@ int64_t ReadBlockBytes(BlockFile& file, int64_t offset, std::span<std::byte> out
     if (State().blockReader || out.size() > kReadAhead || offset < 0)
         return ReadSectorBlockBytes(file.handle.get(), offset, out);
     const bool inside =
-        offset >= file.windowStart && uint64_t(offset - file.windowStart) + out.size() <= file.window.size();
+        offset >= file.windowStart && uint64_t(offset - file.windowStart) + out.size() <= file.windowBytes;
     if (!inside) {
         file.window.resize(kReadAhead);
+        file.windowBytes = 0;
         const int64_t got = ReadSectorBlockBytes(file.handle.get(), offset, file.window);
-        if (got < 0) {
-            file.window.clear();
-            return -1;
-        }
-        file.window.resize(static_cast<size_t>(got));
+        if (got < 0) return -1;
+        file.windowBytes = static_cast<size_t>(got);
         file.windowStart = offset;
     }
     const size_t from = static_cast<size_t>(offset - file.windowStart);
-    const size_t count = std::min(out.size(), file.window.size() - from);
+    const size_t count = std::min(out.size(), file.windowBytes - from);
     std::copy_n(file.window.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());
     return static_cast<int64_t>(count);
 }
@@ -238,7 +237,7 @@ void LoadPart(int32_t sector, int32_t depth, PartAccess part) {
         part.bytes = static_cast<uint32_t>(kept.bytes);
         if (fromAlternative != 0) {
             part.file.handle.reset();
-            part.file.window.clear();
+            part.file.windowBytes = 0;
         }
     }
     part.present = true;
