@@ -23,7 +23,9 @@ struct ExitCalled {
     int code;
 };
 
-class LoadedFixtureTest : public ::testing::Test {
+// A copy of the fixture database in the program folder of a fresh run, with the sector
+// database at its start values and ExitProgram throwing ExitCalled.
+class FixtureFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         namespace fs = std::filesystem;
@@ -37,19 +39,8 @@ class LoadedFixtureTest : public ::testing::Test {
         foundation::SectorCacheBudget = 1u << 30;
         foundation::SetExitHandler([](int code) { throw ExitCalled{code}; });
         catalogues::InitSectorDatabaseGlobals();
-        observer::SetViewFrameStartValues();
-        observer::ViewState.right = {1, 0, 0};
-        observer::ViewState.up = {0, 1, 0};
-        observer::ViewState.forward = {0, 0, 1};
-        observer::SetProjectionStartValues();
-        observer::SetPointingStartValues();
-        catalogues::LoadStarDatabase();
     }
     void TearDown() override {
-        observer::SetCatalogueAccess(nullptr);
-        observer::SetPointingStartValues();
-        observer::SetProjectionStartValues();
-        observer::SetViewFrameStartValues();
         catalogues::InitSectorDatabaseGlobals();
         foundation::SetExitHandler({});
         std::filesystem::current_path(previous_);
@@ -63,6 +54,28 @@ class LoadedFixtureTest : public ::testing::Test {
 
     testing_support::TempFolder folder_;
     std::filesystem::path previous_;
+};
+
+// The fixture loaded as the program loads it, the view at its start values with no aberration.
+class LoadedFixtureTest : public FixtureFolderTest {
+  protected:
+    void SetUp() override {
+        FixtureFolderTest::SetUp();
+        observer::SetViewFrameStartValues();
+        observer::ViewState.right = {1, 0, 0};
+        observer::ViewState.up = {0, 1, 0};
+        observer::ViewState.forward = {0, 0, 1};
+        observer::SetProjectionStartValues();
+        observer::SetPointingStartValues();
+        catalogues::LoadStarDatabase();
+    }
+    void TearDown() override {
+        observer::SetCatalogueAccess(nullptr);
+        observer::SetPointingStartValues();
+        observer::SetProjectionStartValues();
+        observer::SetViewFrameStartValues();
+        FixtureFolderTest::TearDown();
+    }
 };
 
 }  // namespace catalogues_testing

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogues/testing/fixture_database.h"
+#include "catalogues/tests/loaded_fixture.h"
 #include "foundation/common/exit_program.h"
 #include "foundation/files/data_files.h"
 #include "foundation/files/startup_log.h"
@@ -25,11 +26,8 @@ namespace catalogues {
 namespace {
 
 namespace fs = std::filesystem;
+using catalogues_testing::ExitCalled;
 using catalogues_testing::SharedFixtureDatabase;
-
-struct ExitCalled {
-    int code;
-};
 
 struct BlockRead {
     int64_t offset;
@@ -52,19 +50,10 @@ void PutInt32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
 }
 
 // Each test works on its own copy of the fixture, in the program folder of a fresh run.
-class SectorDatabaseTest : public ::testing::Test {
+class SectorDatabaseTest : public catalogues_testing::FixtureFolderTest {
   protected:
     void SetUp() override {
-        fs::copy(SharedFixtureDatabase().folder, folder_.Path(), fs::copy_options::recursive);
-        previous_ = fs::current_path();
-        fs::current_path(folder_.Path());
-        foundation::DataFolders.base = folder_.Path().string() + "/";
-        foundation::DataFolders.alternatives.clear();
-        foundation::SearchOnCd = false;
-        foundation::TranslationLoaded = true;
-        foundation::SectorCacheBudget = 1u << 30;
-        InitSectorDatabaseGlobals();
-        foundation::SetExitHandler([](int code) { throw ExitCalled{code}; });
+        FixtureFolderTest::SetUp();
         SetDeferredMessageSink([this](const std::string& text) { deferred_.push_back(text); });
     }
     void TearDown() override {
@@ -72,14 +61,8 @@ class SectorDatabaseTest : public ::testing::Test {
         SetDeferredMessageSink({});
         SetEvictSkyImage({});
         SetStartupMessagePump({});
-        foundation::SetExitHandler({});
         foundation::CloseStartupLog();
-        InitSectorDatabaseGlobals();
-        fs::current_path(previous_);
-        foundation::SectorCacheBudget = 0;
-        foundation::TranslationLoaded = false;
-        foundation::DataFolders = {};
-        foundation::SearchOnCd = true;
+        FixtureFolderTest::TearDown();
     }
 
     void CountReads() {
@@ -107,8 +90,6 @@ class SectorDatabaseTest : public ::testing::Test {
         EXPECT_NE(boxes.Shown()[0].text.find(key), std::u16string::npos);
     }
 
-    testing_support::TempFolder folder_;
-    fs::path previous_;
     std::vector<BlockRead> reads_;
     std::vector<std::string> deferred_;
 };
