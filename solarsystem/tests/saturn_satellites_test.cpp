@@ -22,6 +22,7 @@
 #include "solarsystem/bodies/body_table.h"
 #include "solarsystem/bodies/tests/body_test_support.h"
 #include "solarsystem/moon_elements.h"
+#include "solarsystem/tests/saturn_folder_fixture.h"
 
 namespace solarsystem {
 namespace {
@@ -89,39 +90,13 @@ SeriesFile SmallSeries() {
     return f;
 }
 
-class SaturnSatellitesTest : public testing::BodyTest {
+class SaturnSatellitesTest : public testing::SaturnFolderTest {
   protected:
     void SetUp() override {
-        BodyTest::SetUp();
-        previous_ = fs::current_path();
-        fs::current_path(folder_.Path());
-        foundation::InitDataFileGlobals();
-        foundation::DataFolders.base = folder_.Path().string() + "/";
-        foundation::DataFolders.alternatives = {};
-        // Only the test's folder: the build's own data folder holds the shipped file.
-        platform::SetInstallationFolder(folder_.Path());
-        foundation::OpenStartupLog();
+        SaturnFolderTest::SetUp();
         *BodyTable[kSaturn].position = Vector3d(1.3e12, -2e11, 5e11);
         BodyTable[kSaturn].velocity = Vector3d(-3000, 1000, 8000);
         *BodyTable[kSaturn].previousPosition = *BodyTable[kSaturn].position - BodyTable[kSaturn].velocity;
-    }
-    void TearDown() override {
-        foundation::CloseStartupLog();
-        foundation::InitDataFileGlobals();
-        platform::SetInstallationFolder({});
-        fs::current_path(previous_);
-        BodyTest::TearDown();
-    }
-    void Write(const std::vector<unsigned char>& bytes) {
-        fs::create_directories(folder_.Path() / "dati");
-        std::ofstream out(folder_.Path() / "dati" / "sat_sat.dat", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string Log() const {
-        std::ifstream in(folder_.Path() / "start.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     void Compute(double jd) { ComputeSaturnMoons(jd, BodyTable.Range(12, 19), BodyTable[kSaturn]); }
     // Writes positions that no computation gives, to see that every record is rewritten.
@@ -132,9 +107,6 @@ class SaturnSatellitesTest : public testing::BodyTest {
             BodyTable[b].velocity = Vector3d(-1, -1, -1);
         }
     }
-
-    ::testing_support::TempFolder folder_;
-    fs::path previous_;
 };
 
 TEST_F(SaturnSatellitesTest, ReadsTheLayoutFieldByField) {

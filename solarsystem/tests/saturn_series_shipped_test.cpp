@@ -32,6 +32,7 @@
 #include "solarsystem/moon_elements.h"
 #include "solarsystem/satellite_sources.h"
 #include "solarsystem/saturn_satellites.h"
+#include "solarsystem/tests/saturn_folder_fixture.h"
 
 namespace solarsystem {
 namespace {
@@ -65,39 +66,14 @@ Vector3d SaturnPole() {
     return ecliptic * EclipticMatrix;
 }
 
-class SaturnSeriesShippedTest : public testing::BodyTest {
+class SaturnSeriesShippedTest : public testing::SaturnFolderTest {
   protected:
     void SetUp() override {
-        BodyTest::SetUp();
-        previous_ = fs::current_path();
-        fs::current_path(folder_.Path());
-        foundation::InitDataFileGlobals();
-        foundation::DataFolders.base = folder_.Path().string() + "/";
-        // Only the test's folder: the build's own data folder holds the shipped file.
-        platform::SetInstallationFolder(folder_.Path());
-        foundation::OpenStartupLog();
+        SaturnFolderTest::SetUp();
         bytes_ = ShippedSeries();
         Write(bytes_);
         observer::J2000Jd = 2451545.0;
         ClearSaturn();
-    }
-    void TearDown() override {
-        foundation::CloseStartupLog();
-        foundation::InitDataFileGlobals();
-        platform::SetInstallationFolder({});
-        fs::current_path(previous_);
-        BodyTest::TearDown();
-    }
-    void Write(const std::vector<uint8_t>& bytes) {
-        fs::create_directories(folder_.Path() / "dati");
-        std::ofstream out(folder_.Path() / "dati" / "sat_sat.dat", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string Log() const {
-        std::ifstream in(folder_.Path() / "start.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     static void ClearSaturn() {
         *BodyTable[kSaturn].position = Vector3d(0, 0, 0);
@@ -113,8 +89,6 @@ class SaturnSeriesShippedTest : public testing::BodyTest {
         }
     }
 
-    ::testing_support::TempFolder folder_;
-    fs::path previous_;
     std::vector<uint8_t> bytes_;
 };
 
