@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "foundation/geometry/frames.h"
+#include "foundation/geometry/testing/erfa_matrix.h"
 #include "foundation/globals/program_globals.h"
 #include "observer/time/time_state.h"
 #include "platform/files/atomic_write.h"
@@ -76,9 +77,7 @@ Matrix3 EclipticOfDate;
 void SetEclipticOfDate(double jd) {
     double rm[3][3];
     eraEcm06(jd, 0.0, rm);
-    const int map[3] = {0, 2, 1};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EclipticOfDate.m[i + 3 * j] = rm[map[i]][map[j]];
+    EclipticOfDate = geometry_testing::FromErfa(rm);
 }
 
 void ClearPlanet(int32_t p) {

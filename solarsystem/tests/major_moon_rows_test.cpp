@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/geometry/frames.h"
+#include "foundation/geometry/testing/erfa_matrix.h"
 #include "observer/time/time_state.h"
 #include "platform/files/whole_file.h"
 #include "solarsystem/bodies/body_table.h"
@@ -50,9 +51,7 @@ class MajorMoonRowsTest : public testing::BodyTest {
     void SetEclipticOfDate(double jd) {
         double rm[3][3];
         eraEcm06(jd, 0.0, rm);
-        const int map[3] = {0, 2, 1};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) eclipticOfDate_.m[i + 3 * j] = rm[map[i]][map[j]];
+        eclipticOfDate_ = geometry_testing::FromErfa(rm);
     }
     // Largest distance between row and theory, as a fraction of the row's a, within one year
     // of J2000 and within 20 years.

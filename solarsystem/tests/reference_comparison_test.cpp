@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "foundation/geometry/frames.h"
+#include "foundation/geometry/testing/erfa_matrix.h"
 #include "observer/time/time_state.h"
 #include "solarsystem/bodies/body_position.h"
 #include "solarsystem/bodies/body_table.h"
@@ -28,14 +29,7 @@ constexpr double kDeg = 0.017453292519943295;
 // 40 dates 1900-2100 (TT), not on whole days.
 double DateAt(int k) { return 2415020.5 + k * (73049.0 / 39.0) + 0.3141; }
 
-// An ERFA matrix (x, y, z with z polar) on our axes (y polar).
-Matrix3 FromErfa(const double r[3][3]) {
-    const int map[3] = {0, 2, 1};
-    Matrix3 m;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.m[i + 3 * j] = r[map[i]][map[j]];
-    return m;
-}
+using geometry_testing::FromErfa;
 
 double AngleBetween(const Vector3d& a, const Vector3d& b) {
     const Vector3d c(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);

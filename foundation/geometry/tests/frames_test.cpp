@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "foundation/geometry/testing/erfa_matrix.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -17,15 +19,7 @@ void ExpectNear(const Matrix3& a, const Matrix3& b, double tolerance) {
     for (int k = 0; k < 9; ++k) EXPECT_NEAR(a.m[k], b.m[k], tolerance) << "element " << k;
 }
 
-// ERFA's matrices (r[i][j], X Y Z with Z polar) in our storage and axis order (x = X, y = Z,
-// z = Y).
-Matrix3 FromErfa(const double r[3][3]) {
-    constexpr int ours[3] = {0, 2, 1};
-    Matrix3 m;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.m[i + 3 * j] = r[ours[i]][ours[j]];
-    return m;
-}
+using geometry_testing::FromErfa;
 
 TEST(Frames, ConstantsAreRotations) {
     for (const Matrix3* m : {&B1875FrameMatrix, &B1950FrameMatrix, &GalacticFrameMatrix, &EclipticMatrix}) {
