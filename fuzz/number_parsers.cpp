@@ -11,6 +11,7 @@
 #include "foundation/units/locale_texts.h"
 #include "foundation/units/number_format.h"
 #include "foundation/units/sexagesimal.h"
+#include "foundation/units/testing/unit_translation.h"
 #include "foundation/units/unit_sets.h"
 #include "fuzz/support/fuzz_support.h"
 
@@ -20,30 +21,7 @@ namespace {
 void LoadUnitTranslation() {
     static const bool loaded = [] {
         foundation::SetTranslationStartValues();
-        for (auto [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"TimeUnits1$", "s|sec|1"},
-                 {"TimeUnits2$", "min|60"},
-                 {"TimeUnits3$", "h|3600"},
-                 {"TimeUnits4$", "d|day|86400"},
-                 {"TimeUnits5$", "y|yr|31557600"},
-                 {"LengthUnits1$", "mm|0.001"},
-                 {"LengthUnits2$", "cm|0.01"},
-                 {"LengthUnits3$", "m|1"},
-                 {"LengthUnits4$", "km|1000"},
-                 {"LengthUnits5$", "AU|au|149597870660"},
-                 {"T$Unit_degree", "\xC2\xB0|deg"},
-                 {"T$Unit_degminute", "'|\xE2\x80\xB2|arcmin"},
-                 {"T$Unit_degsecond", "''|\"|\xE2\x80\xB3|arcsec"},
-                 {"T$Unit_hour", "h"},
-                 {"T$Unit_minute", "m"},
-                 {"T$Unit_second", "s"},
-                 {"T$Unit_rad", "rad"},
-                 {"T$Unit_hourseparator", ":"},
-                 {"T$Unit_N", "N"},
-                 {"T$Unit_E", "E"},
-                 {"T$Unit_S", "S"},
-                 {"T$Unit_W", "W"},
-             }) {
+        for (const auto& [key, value] : foundation::units_testing::FixtureUnitTranslation()) {
             foundation::TranslationMap[key] = foundation::Utf8ToWide(value);
         }
         foundation::TranslationLoaded = true;
