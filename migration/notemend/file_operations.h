@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files/whole_file.h"
 
@@ -23,6 +24,24 @@ class OutputFile {
     // Flushes, syncs to disk and closes; false when anything written could not reach the disk.
     // Called at most once; a file destroyed without it is closed, and stays where it is.
     virtual bool Close() = 0;
+};
+
+// An output file that appends to a string the caller owns: the merge in memory, and the
+// benchmark's file system.
+class StringOutputFile final : public OutputFile {
+  public:
+    explicit StringOutputFile(std::string& bytes, std::string path = {})
+        : bytes_(bytes), path_(std::move(path)) {}
+    const std::string& Path() const override { return path_; }
+    bool Write(std::string_view bytes) override {
+        bytes_.append(bytes);
+        return true;
+    }
+    bool Close() override { return true; }
+
+  private:
+    std::string& bytes_;
+    std::string path_;
 };
 
 class FileOperations {

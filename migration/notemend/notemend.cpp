@@ -90,21 +90,6 @@ void WriteNewObject(OutputFile& file, std::ostream& out, const UpdateRecord& rec
     WriteObject(file, record.key, record.replacement);
 }
 
-class StringOutputFile final : public OutputFile {
-  public:
-    explicit StringOutputFile(std::string& bytes) : bytes_(bytes) {}
-    const std::string& Path() const override { return path_; }
-    bool Write(std::string_view bytes) override {
-        bytes_.append(bytes);
-        return true;
-    }
-    bool Close() override { return true; }
-
-  private:
-    std::string& bytes_;
-    std::string path_;
-};
-
 // A temporary file of the run, removed unless it was renamed into place. A removal that fails
 // is reported: the file would otherwise be left behind unnoticed.
 class Temporary {

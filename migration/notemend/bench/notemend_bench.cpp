@@ -33,7 +33,7 @@ class MemoryFileOperations final : public notemend::FileOperations {
     }
     std::unique_ptr<OutputFile> CreateTemporary(const std::string& destination, const std::string&) override {
         std::string name = destination + ".tmp" + std::to_string(next_++);
-        return std::make_unique<MemoryOutputFile>(name, files[name]);
+        return std::make_unique<notemend::StringOutputFile>(files[name], name);
     }
     bool Rename(const std::string& from, const std::string& to) override {
         auto it = files.find(from);
@@ -49,21 +49,6 @@ class MemoryFileOperations final : public notemend::FileOperations {
     }
 
   private:
-    class MemoryOutputFile final : public OutputFile {
-      public:
-        MemoryOutputFile(std::string path, std::string& bytes) : path_(std::move(path)), bytes_(bytes) {}
-        const std::string& Path() const override { return path_; }
-        bool Write(std::string_view bytes) override {
-            bytes_.append(bytes);
-            return true;
-        }
-        bool Close() override { return true; }
-
-      private:
-        std::string path_;
-        std::string& bytes_;
-    };
-
     int next_ = 0;
 };
 
